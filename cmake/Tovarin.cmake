@@ -1,0 +1,40 @@
+# Shared compile settings for every Tovarin target.
+add_library(tovarin_options INTERFACE)
+target_compile_options(tovarin_options INTERFACE -Wall -Wextra -Wpedantic)
+if(TOVARIN_WERROR)
+  target_compile_options(tovarin_options INTERFACE -Werror)
+endif()
+if(TOVARIN_SANITIZE)
+  target_compile_options(tovarin_options INTERFACE
+    -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(tovarin_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+# tovarin_engine_area(NAME SOURCES... DEPS...) makes the static library engine_NAME
+# from the sources of src/engine/NAME; headers are included as "engine/NAME/File.h".
+function(tovarin_engine_area name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(engine_${name} STATIC ${A_SOURCES})
+  target_include_directories(engine_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(engine_${name} PUBLIC tovarin_options ${A_DEPS})
+endfunction()
+
+# tovarin_test(NAME SOURCES... LIBS...) makes one GoogleTest program registered with CTest.
+function(tovarin_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
+  target_link_libraries(${name} PRIVATE tovarin_options ${T_LIBS} GTest::gtest GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE
+    TOVARIN_TEST_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures")
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1")
+endfunction()
+
+# tovarin_bench(NAME SOURCES... LIBS...) makes one Google Benchmark program.
+function(tovarin_bench name)
+  cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${B_SOURCES})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PRIVATE tovarin_options ${B_LIBS} benchmark::benchmark)
+endfunction()
