@@ -1,0 +1,97 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+
+namespace tovarin::app {
+namespace {
+
+template <class T>
+bool ParseNumber(const std::string& text, T& out) {
+    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc{} && ptr == text.data() + text.size();
+}
+
+}  // namespace
+
+std::string UsageText() {
+    return "Usage: tovarin [options]\n"
+           "  --headless               run without a window, sound or real time\n"
+           "  --scene NAME             start in the named scene\n"
+           "  --frames N               (headless) run N frames, then quit\n"
+           "  --frame-rate N           target frames per second\n"
+           "  --screen WxH             screen size in pixels (default 1280x720)\n"
+           "  --data DIR               private data folder (settings, records)\n"
+           "  --content DIR            packaged content root\n"
+           "  --content-overlay DIR    extra content searched first (repeatable)\n"
+           "  --version                print the version\n"
+           "  --help                   print this text\n";
+}
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args) {
+    ParseResult r;
+    Options& o = r.options;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                r.error = a + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
+        } else if (a == "--scene") {
+            if (!value(v)) return r;
+            o.scene = v;
+        } else if (a == "--frames") {
+            if (!value(v)) return r;
+            long long n = 0;
+            if (!ParseNumber(v, n) || n < 0) {
+                r.error = "--frames needs a whole number of frames, not \"" + v + "\"";
+                return r;
+            }
+            o.frames = n;
+        } else if (a == "--frame-rate") {
+            if (!value(v)) return r;
+            int n = 0;
+            if (!ParseNumber(v, n) || n < 1 || n > 1000) {
+                r.error = "--frame-rate needs frames per second from 1 to 1000, not \"" + v + "\"";
+                return r;
+            }
+            o.frameRate = n;
+        } else if (a == "--screen") {
+            if (!value(v)) return r;
+            auto x = v.find('x');
+            int w = 0, h = 0;
+            if (x == std::string::npos || !ParseNumber(v.substr(0, x), w) || !ParseNumber(v.substr(x + 1), h) ||
+                w < 1 || h < 1 || w > 16384 || h > 16384) {
+                r.error = "--screen needs WIDTHxHEIGHT in pixels, such as 1280x720, not \"" + v + "\"";
+                return r;
+            }
+            o.screenWidth = w;
+            o.screenHeight = h;
+        } else if (a == "--data") {
+            if (!value(v)) return r;
+            o.dataDir = v;
+        } else if (a == "--content") {
+            if (!value(v)) return r;
+            o.contentDir = v;
+        } else if (a == "--content-overlay") {
+            if (!value(v)) return r;
+            o.contentOverlays.push_back(v);
+        } else {
+            r.error = "unknown option \"" + a + "\"";
+            return r;
+        }
+    }
+    return r;
+}
+
+}  // namespace tovarin::app

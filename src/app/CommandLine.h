@@ -1,0 +1,31 @@
+#pragma once
+// Command-line options of the tovarin program.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tovarin::app {
+
+struct Options {
+    bool headless = false;
+    bool help = false;
+    bool version = false;
+    std::optional<std::string> scene;     ///< scene to start with (default: build index 0)
+    std::optional<long long> frames;      ///< headless: frames to run, then quit
+    int frameRate = 0;                    ///< target frame rate; 0 keeps the game's own
+    int screenWidth = 1280, screenHeight = 720;
+    std::optional<std::string> dataDir;   ///< private data folder
+    std::optional<std::string> contentDir;
+    std::vector<std::string> contentOverlays;  ///< searched before the content root, in order
+};
+
+struct ParseResult {
+    Options options;
+    std::string error;  ///< empty when the command line is valid
+};
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args);
+std::string UsageText();
+
+}  // namespace tovarin::app

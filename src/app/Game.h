@@ -1,0 +1,13 @@
+#pragma once
+// Starts the game from a command line: builds the engine with its services and the game's
+// scenes, then runs it.
+
+#include <string>
+#include <vector>
+
+namespace tovarin::app {
+
+/// Runs the program; returns the process exit code (0 success, 2 bad command line or set-up).
+int RunGame(const std::vector<std::string>& args, const std::string& executablePath);
+
+}  // namespace tovarin::app

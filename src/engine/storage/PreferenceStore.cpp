@@ -1,0 +1,228 @@
+#include "engine/storage/PreferenceStore.h"
+
+#include <atomic>
+#include <ctime>
+#include <nlohmann/json.hpp>
+#include <system_error>
+
+#include "engine/core/Log.h"
+#include "engine/storage/AtomicFile.h"
+#include "engine/storage/JsonRecord.h"
+#include "engine/storage/TextUtil.h"
+
+namespace engine {
+namespace fs = std::filesystem;
+namespace {
+
+std::atomic<PreferenceStore*>& CurrentStore() {
+    static std::atomic<PreferenceStore*> store{nullptr};
+    return store;
+}
+
+std::string Timestamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char buffer[32];
+    std::strftime(buffer, sizeof buffer, "%Y%m%d-%H%M%S", &local);
+    return buffer;
+}
+
+// Why `document` is not an object of strings, or nullopt when it is one.
+std::optional<std::string> ShapeProblem(const nlohmann::json& document) {
+    if (!document.is_object()) return "expected a JSON object of strings, found " + std::string(document.type_name());
+    for (const auto& [key, value] : document.items()) {
+        if (!value.is_string()) {
+            return "entry " + Quoted(key) + " is " + std::string(value.type_name()) + ", not a string";
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+PreferenceStore::PreferenceStore(fs::path dataFolder) : file_(std::move(dataFolder) / kFileName) { Load(); }
+
+PreferenceStore::~PreferenceStore() {
+    PreferenceStore* self = this;
+    CurrentStore().compare_exchange_strong(self, nullptr);
+    if (HasUnsavedChanges()) {
+        const Status status = Flush();
+        if (!status) Log::Error("preferences were not saved at shutdown: " + status.error());
+    }
+}
+
+void PreferenceStore::Load() {
+    RemoveStrayTempFiles(file_);
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(file_, ec);
+    if (ec && ec != std::errc::no_such_file_or_directory) {
+        refuseToSave_ = "cannot inspect " + Quoted(file_.string()) + ": " + ec.message();
+        Log::Error("preferences: " + *refuseToSave_ + "; will not overwrite it");
+        return;
+    }
+    if (!fs::exists(status)) return;  // first run: nothing saved yet
+
+    Result<std::string> text = ReadFile(file_);
+    if (!text) {
+        SetAside(text.error());
+        return;
+    }
+    Result<nlohmann::json> document = ParseJsonText(*text, file_.string());
+    if (!document) {
+        SetAside(document.error());
+        return;
+    }
+    if (auto problem = ShapeProblem(*document)) {
+        SetAside(Quoted(file_.string()) + ": " + *problem);
+        return;
+    }
+    for (auto& [key, value] : document->items()) entries_.emplace(key, value.get<std::string>());
+}
+
+void PreferenceStore::SetAside(std::string_view problem) {
+    const std::string base = file_.string() + ".corrupt-" + Timestamp();
+    fs::path aside = base;
+    std::error_code ec;
+    for (int n = 2; fs::exists(fs::symlink_status(aside, ec)); ++n) aside = base + "-" + std::to_string(n);
+    fs::rename(file_, aside, ec);
+    if (ec) {
+        refuseToSave_ = "preferences file " + Quoted(file_.string()) + " could not be loaded (" + std::string(problem) +
+                        ") nor moved aside (" + ec.message() + ")";
+        Log::Error(*refuseToSave_ + "; starting with empty preferences and not overwriting the file");
+        return;
+    }
+    Log::Error("preferences file " + Quoted(file_.string()) + " could not be loaded (" + std::string(problem) +
+               "); kept it as " + Quoted(aside.string()) + " and started with empty preferences");
+}
+
+bool PreferenceStore::HasKey(std::string_view key) const {
+    std::lock_guard lock(mutex_);
+    return entries_.find(key) != entries_.end();
+}
+
+std::string PreferenceStore::GetString(std::string_view key, std::string_view defaultValue) const {
+    std::lock_guard lock(mutex_);
+    const auto it = entries_.find(key);
+    return it == entries_.end() ? std::string(defaultValue) : it->second;
+}
+
+bool PreferenceStore::SetString(std::string_view key, std::string_view value) {
+    if (!IsValidUtf8(key)) {
+        Log::Error("preferences: key " + Quoted(key) + " is not valid UTF-8; not stored");
+        return false;
+    }
+    if (!IsValidUtf8(value)) {
+        Log::Error("preferences: value for key " + Quoted(key) + " is not valid UTF-8; not stored");
+        return false;
+    }
+    std::lock_guard lock(mutex_);
+    const auto it = entries_.find(key);
+    if (it == entries_.end()) {
+        entries_.emplace(std::string(key), std::string(value));
+    } else if (it->second != value) {
+        it->second.assign(value);
+    } else {
+        return true;
+    }
+    ++generation_;
+    return true;
+}
+
+bool PreferenceStore::DeleteKey(std::string_view key) {
+    std::lock_guard lock(mutex_);
+    const auto it = entries_.find(key);
+    if (it == entries_.end()) return false;
+    entries_.erase(it);
+    ++generation_;
+    return true;
+}
+
+void PreferenceStore::DeleteAll() {
+    std::lock_guard lock(mutex_);
+    if (entries_.empty()) return;
+    entries_.clear();
+    ++generation_;
+}
+
+std::vector<std::string> PreferenceStore::Keys() const {
+    std::lock_guard lock(mutex_);
+    std::vector<std::string> keys;
+    keys.reserve(entries_.size());
+    for (const auto& entry : entries_) keys.push_back(entry.first);
+    return keys;
+}
+
+bool PreferenceStore::HasUnsavedChanges() const {
+    std::lock_guard lock(mutex_);
+    return generation_ != savedGeneration_;
+}
+
+Status PreferenceStore::Flush() {
+    std::lock_guard flushLock(flushMutex_);
+    std::string text;
+    std::uint64_t generation = 0;
+    {
+        std::lock_guard lock(mutex_);
+        if (generation_ == savedGeneration_) return {};
+        if (refuseToSave_) return Error{"not saving preferences: " + *refuseToSave_};
+        nlohmann::json document = nlohmann::json::object();
+        for (const auto& [key, value] : entries_) document.emplace(key, value);
+        text = document.dump(2);
+        text.push_back('\n');
+        generation = generation_;
+    }
+    Status status = WriteFileAtomically(file_, text);
+    if (!status) return Error{"cannot save preferences: " + status.error()};
+    std::lock_guard lock(mutex_);
+    savedGeneration_ = generation;
+    return {};
+}
+
+void PreferenceStore::SetCurrent(PreferenceStore* store) { CurrentStore().store(store); }
+
+PreferenceStore* PreferenceStore::Current() { return CurrentStore().load(); }
+
+namespace {
+
+PreferenceStore* FacadeStore() {
+    PreferenceStore* store = PreferenceStore::Current();
+    if (store == nullptr) {
+        Log::WarningOnce("storage.prefs.none", "PlayerPrefs was used with no preference store installed; nothing is stored");
+    }
+    return store;
+}
+
+}  // namespace
+
+bool PlayerPrefs::HasKey(std::string_view key) {
+    PreferenceStore* store = FacadeStore();
+    return store != nullptr && store->HasKey(key);
+}
+
+std::string PlayerPrefs::GetString(std::string_view key, std::string_view defaultValue) {
+    PreferenceStore* store = FacadeStore();
+    return store != nullptr ? store->GetString(key, defaultValue) : std::string(defaultValue);
+}
+
+bool PlayerPrefs::SetString(std::string_view key, std::string_view value) {
+    PreferenceStore* store = FacadeStore();
+    return store != nullptr && store->SetString(key, value);
+}
+
+bool PlayerPrefs::DeleteKey(std::string_view key) {
+    PreferenceStore* store = FacadeStore();
+    return store != nullptr && store->DeleteKey(key);
+}
+
+void PlayerPrefs::DeleteAll() {
+    if (PreferenceStore* store = FacadeStore()) store->DeleteAll();
+}
+
+Status PlayerPrefs::Save() {
+    PreferenceStore* store = FacadeStore();
+    if (store == nullptr) return Error{"PlayerPrefs.Save: no preference store installed"};
+    return store->Flush();
+}
+
+}  // namespace engine

@@ -1,0 +1,19 @@
+#pragma once
+// Small text helpers shared by the storage area.
+
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+/// True when `text` is well-formed UTF-8 (no overlongs, surrogates or code points past U+10FFFF).
+[[nodiscard]] bool IsValidUtf8(std::string_view text) noexcept;
+
+/// `text` quoted for a log line: control bytes, NUL, backslash, quote and bytes >= 0x80 that are
+/// not part of valid UTF-8 are written as escapes, so a message never carries raw control bytes.
+[[nodiscard]] std::string Quoted(std::string_view text);
+
+/// ASCII lower-case copy; other bytes are left as they are.
+[[nodiscard]] std::string AsciiLower(std::string_view text);
+
+}  // namespace engine
