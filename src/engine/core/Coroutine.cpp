@@ -6,6 +6,11 @@
 #include "engine/core/Log.h"
 
 namespace engine {
+namespace {
+// Waits are given in float seconds (0.1f is a little more than 0.1): a microsecond of slack
+// lets a wait end on the frame whose time reaches it.
+constexpr double kTimeTolerance = 1e-6;
+}  // namespace
 
 CoroutineScheduler::~CoroutineScheduler() { StopEverything(); }
 
@@ -37,8 +42,8 @@ bool CoroutineScheduler::Ready(const Running& r) const {
     switch (w.kind) {
         case Coroutine::WaitKind::None:
         case Coroutine::WaitKind::Frame: return true;
-        case Coroutine::WaitKind::GameSeconds: return gameTime_ >= r.deadline;
-        case Coroutine::WaitKind::RealSeconds: return realTime_ >= r.deadline;
+        case Coroutine::WaitKind::GameSeconds: return gameTime_ + kTimeTolerance >= r.deadline;
+        case Coroutine::WaitKind::RealSeconds: return realTime_ + kTimeTolerance >= r.deadline;
         case Coroutine::WaitKind::Until: return !w.condition || w.condition();
         case Coroutine::WaitKind::While: return !w.condition || !w.condition();
         case Coroutine::WaitKind::Child: return false;
@@ -72,7 +77,8 @@ void CoroutineScheduler::Advance(std::size_t index) {
             }
             h.destroy();
             r.stack.pop_back();
-            continue;  // the parent goes on at once
+            if (!r.stack.empty()) r.stack.back().promise().wait = {};  // the parent goes on at once
+            continue;
         }
         Coroutine::Wait& w = h.promise().wait;
         r.suspendedFrame = frame_;

@@ -1,5 +1,6 @@
 #include "engine/core/Engine.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 
@@ -88,16 +89,23 @@ void Engine::Frame() {
     if (now > nextDeadlineNs_ + interval) nextDeadlineNs_ = now;  // fell behind: don't rush to catch up
     backend_->WaitUntil(static_cast<std::int64_t>(std::llround(nextDeadlineNs_)));
 
+    // Time is kept in whole nanoseconds so that it never drifts from the clock: after N frames
+    // of 1/fps each, time is exactly N/fps (as far as a double shows it).
     std::int64_t nowNs = backend_->clock().NowNanoseconds();
-    float delta = static_cast<float>(static_cast<double>(nowNs - lastFrameNs_) * 1e-9);
+    std::int64_t stepNs = nowNs - lastFrameNs_;
     lastFrameNs_ = nowNs;
-    if (delta > time_.maximumDeltaTime) delta = time_.maximumDeltaTime;
-    if (delta < 0) delta = 0;
+    auto maxStepNs = static_cast<std::int64_t>(static_cast<double>(time_.maximumDeltaTime) * 1e9);
+    stepNs = std::clamp<std::int64_t>(stepNs, 0, maxStepNs);
+    std::int64_t scaledNs = time_.timeScale == 1.0f
+                                ? stepNs
+                                : static_cast<std::int64_t>(std::llround(static_cast<double>(stepNs) * time_.timeScale));
+    unscaledNs_ += stepNs;
+    gameNs_ += scaledNs;
     time_.frameCount++;
-    time_.unscaledDeltaTime = delta;
-    time_.unscaledTime += delta;
-    time_.deltaTime = delta * time_.timeScale;
-    time_.time += time_.deltaTime;
+    time_.unscaledDeltaTime = static_cast<float>(static_cast<double>(stepNs) * 1e-9);
+    time_.deltaTime = static_cast<float>(static_cast<double>(scaledNs) * 1e-9);
+    time_.unscaledTime = static_cast<double>(unscaledNs_) * 1e-9;
+    time_.time = static_cast<double>(gameNs_) * 1e-9;
     scenes_.active().SetClock(time_.frameCount, time_.time, time_.unscaledTime);
     RunStage(FrameStage::BeginFrame);
     Step("BeginFrame");

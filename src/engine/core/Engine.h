@@ -114,6 +114,8 @@ private:
     double nextDeadlineNs_ = 0;
     std::int64_t startNs_ = 0;
     std::int64_t lastFrameNs_ = 0;
+    std::int64_t unscaledNs_ = 0;
+    std::int64_t gameNs_ = 0;
     bool hasFocus_ = true;
     bool quitRequested_ = false;
     bool shutDown_ = false;

@@ -38,11 +38,10 @@ void GameObject::UpdateActiveInHierarchy() {
     bool now = activeSelf_ && (parent == nullptr || parent->gameObject().activeInHierarchy_);
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
-    // Copy: a hook may add components to this object.
-    std::vector<Component*> list;
-    list.reserve(components_.size());
-    for (auto& c : components_) list.push_back(c.get());
-    for (Component* c : list) {
+    // Index loops, not iterators: a hook may add components or children. No copies, so that
+    // re-activating pooled objects allocates nothing.
+    for (std::size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i].get();
         if (!c->receivesCallbacks_ || !c->IsAlive()) continue;
         if (now) {
             scene_->Activate(*c);
@@ -51,8 +50,8 @@ void GameObject::UpdateActiveInHierarchy() {
             scene_->coroutines().StopAll(c);
         }
     }
-    std::vector<Transform*> kids = transform_->children();
-    for (Transform* child : kids) child->gameObject().UpdateActiveInHierarchy();
+    for (std::size_t i = 0; i < transform_->children().size(); ++i)
+        transform_->children()[i]->gameObject().UpdateActiveInHierarchy();
 }
 
 void GameObject::CollectInChildrenImpl(bool includeInactive, void (*visit)(void*, Component*), void* ctx) const {

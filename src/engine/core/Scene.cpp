@@ -163,7 +163,7 @@ void Scene::DestroyImmediate(GameObject& g) { DestroyObjectNow(g); }
 
 void Scene::ProcessDestroys() {
     for (auto it = timedDestroys_.begin(); it != timedDestroys_.end();) {
-        if (it->time <= gameTime_) {
+        if (it->time <= gameTime_ + 1e-6) {  // float delays: see the coroutine waits
             if (GameObject* g = it->object.Get()) Destroy(*g);
             if (Component* c = it->component.Get()) Destroy(*c);
             it = timedDestroys_.erase(it);

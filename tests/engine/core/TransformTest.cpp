@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/core/Engine.h"
+#include "engine/core/HeadlessBackend.h"
+
+using namespace engine;
+
+namespace {
+
+void ExpectNear(Vector3 a, Vector3 b, float tol = 1e-4f) {
+    EXPECT_NEAR(a.x, b.x, tol);
+    EXPECT_NEAR(a.y, b.y, tol);
+    EXPECT_NEAR(a.z, b.z, tol);
+}
+
+TEST(Rotation, EulerAnglesApplyZThenXThenYInALeftHandedFrame) {
+    struct Case {
+        Vector3 euler, input, expected;
+    } cases[] = {
+        {{0, 90, 0}, {0, 0, 1}, {1, 0, 0}},    // +y turns forward towards right
+        {{90, 0, 0}, {0, 0, 1}, {0, -1, 0}},   // +x pitches forward down
+        {{0, 0, 90}, {1, 0, 0}, {0, 1, 0}},    // +z rolls right towards up
+        {{90, 90, 0}, {0, 1, 0}, {1, 0, 0}},   // x first, then y: up -> forward -> right
+        {{0, 90, 90}, {1, 0, 0}, {0, 1, 0}},   // z first: right -> up, y leaves up alone
+        {{90, 0, 90}, {1, 0, 0}, {0, 0, 1}},   // z: right -> up, x: up -> forward
+    };
+    for (const auto& c : cases) ExpectNear(Quaternion::Euler(c.euler) * c.input, c.expected);
+}
+
+TEST(Rotation, EulerAnglesRoundTripThroughQuaternions) {
+    for (Vector3 e : {Vector3{10, 20, 30}, Vector3{-45, 170, 5}, Vector3{80, -30, 200}, Vector3{0, 0, 270}}) {
+        Quaternion q = Quaternion::Euler(e);
+        Quaternion back = Quaternion::Euler(q.EulerAngles());
+        EXPECT_LT(Quaternion::Angle(q, back), 0.05f) << e.x << "," << e.y << "," << e.z;
+    }
+    // At the pole the decomposition still rebuilds the same rotation.
+    Quaternion pole = Quaternion::Euler(90, 30, 40);
+    EXPECT_LT(Quaternion::Angle(pole, Quaternion::Euler(pole.EulerAngles())), 0.05f);
+}
+
+TEST(Matrix, InverseUndoesTransformsAndSingularGivesIdentity) {
+    Matrix4x4 m = Matrix4x4::TRS({1, 2, 3}, Quaternion::Euler(10, 20, 30), {2, 3, 4});
+    Vector3 p{5, -6, 7};
+    ExpectNear(m.Inverse().MultiplyPoint3x4(m.MultiplyPoint3x4(p)), p);
+    Matrix4x4 zero = Matrix4x4::TRS({0, 0, 0}, Quaternion::Identity(), {0, 0, 0});
+    ExpectNear(zero.Inverse().MultiplyPoint3x4(p), p);
+}
+
+TEST(TransformHierarchy, WorldValuesFollowParentsAndStayFreshAfterChanges) {
+    Engine eng(std::make_unique<HeadlessBackend>());
+    Scene& s = eng.activeScene();
+    Transform& a = s.CreateGameObject("a").transform();
+    Transform& b = s.CreateGameObject("b", &a).transform();
+    Transform& c = s.CreateGameObject("c", &b).transform();
+    a.SetLocalPosition({10, 0, 0});
+    a.SetLocalEulerAngles({0, 0, 90});
+    b.SetLocalPosition({1, 0, 0});
+    b.SetLocalScale({2, 2, 2});
+    c.SetLocalPosition({1, 0, 0});
+    ExpectNear(c.position(), {10, 3, 0});  // b at (10,1), c one unit further along b's x (up), doubled
+    ExpectNear(c.up(), {-1, 0, 0});
+    a.SetLocalPosition({0, 0, 0});  // the cached matrices below must be refreshed
+    ExpectNear(c.position(), {0, 3, 0});
+    ExpectNear(c.InverseTransformPoint(c.position()), {0, 0, 0});
+    ExpectNear(c.lossyScale(), {2, 2, 2});
+    c.SetPosition({5, 5, 5});
+    ExpectNear(c.position(), {5, 5, 5});
+    c.Rotate({0, 0, 720});
+    EXPECT_FLOAT_EQ(c.localEulerAngles().z, 720) << "angles stay as set, beyond a turn";
+}
+
+}  // namespace

@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <new>
+
+#include "engine/core/Engine.h"
+#include "engine/core/HeadlessBackend.h"
+#include "engine/pool/ObjectPool.h"
+
+// The replacement operators pair malloc with free, which GCC cannot see through.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+// Counts heap allocations of this test program so the steady-state test can check for none.
+namespace {
+std::atomic<long> g_allocations{0};
+}
+void* operator new(std::size_t n) {
+    ++g_allocations;
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+using namespace engine;
+
+namespace {
+
+struct Counter : Component, PoolListener {
+    int enables = 0, spawns = 0, despawns = 0;
+    void OnEnable() override { ++enables; }
+    void OnSpawned() override { ++spawns; }
+    void OnDespawned() override { ++despawns; }
+};
+
+struct PoolTest : ::testing::Test {
+    PoolTest() : eng(std::make_unique<HeadlessBackend>()) {
+        note = Template{"Note", [](GameObject& root) {
+                            root.transform().SetLocalPosition({0, 0, 5});
+                            root.AddComponent<Counter>();
+                            root.scene().CreateGameObject("Head", &root.transform()).AddComponent<Counter>();
+                        }};
+        lane = &eng.activeScene().CreateGameObject("Lane").transform();
+    }
+    Engine eng;
+    Template note;
+    Transform* lane;
+};
+
+TEST_F(PoolTest, DespawnedObjectsAreReusedUnderTheNewParentWithTheTemplatePlacement) {
+    GameObject& a = Pool::Spawn(note, lane);
+    EXPECT_EQ(a.transform().parent(), lane);
+    a.transform().SetLocalPosition({3, 3, 3});
+    Pool::Despawn(a);
+    EXPECT_FALSE(a.activeSelf());
+    EXPECT_NE(a.transform().parent(), lane) << "kept under the pool's root";
+    EXPECT_EQ(ObjectPool::Of(eng.activeScene()).FreeCount(note), 1);
+
+    Transform& other = eng.activeScene().CreateGameObject("Other").transform();
+    GameObject& b = Pool::Spawn(note, &other);
+    EXPECT_EQ(&a, &b);
+    EXPECT_TRUE(b.activeInHierarchy());
+    EXPECT_EQ(b.transform().parent(), &other);
+    EXPECT_EQ(b.transform().localPosition(), (Vector3{0, 0, 5}));
+    auto* c = b.GetComponent<Counter>();
+    EXPECT_EQ(c->enables, 2);
+    EXPECT_EQ(c->spawns, 2);
+    EXPECT_EQ(c->despawns, 1);
+    EXPECT_EQ(b.transform().Find("Head")->gameObject().GetComponent<Counter>()->spawns, 2);
+}
+
+TEST_F(PoolTest, KeptObjectsSurviveTheirOldParentAndDestroyedOnesAreNotReused) {
+    GameObject& a = Pool::Spawn(note, lane);
+    Pool::Despawn(a);
+    eng.activeScene().Destroy(lane->gameObject());
+    eng.Frame();
+    EXPECT_TRUE(a.IsAlive());
+    Handle<GameObject> ha(&a);
+    eng.activeScene().Destroy(a);
+    eng.Frame();
+    EXPECT_FALSE(ha);
+    GameObject& fresh = Pool::Spawn(note, nullptr);
+    EXPECT_TRUE(fresh.activeInHierarchy());
+    EXPECT_EQ(ObjectPool::Of(eng.activeScene()).FreeCount(note), 0);
+}
+
+TEST_F(PoolTest, DespawningAStrangerDestroysItAndTwiceIsHarmless) {
+    GameObject& stranger = eng.activeScene().CreateGameObject("Stranger");
+    Handle<GameObject> h(&stranger);
+    Pool::Despawn(stranger);
+    eng.Frame();
+    EXPECT_FALSE(h);
+    GameObject& a = Pool::Spawn(note, lane);
+    Pool::Despawn(a);
+    Pool::Despawn(a);
+    EXPECT_EQ(ObjectPool::Of(eng.activeScene()).FreeCount(note), 1);
+}
+
+TEST_F(PoolTest, SteadyStateSpawningAllocatesNothing) {
+    ObjectPool::Of(eng.activeScene()).Prewarm(eng.activeScene(), note, 32);
+    std::vector<GameObject*> live;
+    live.reserve(32);
+    auto cycle = [&] {
+        for (int i = 0; i < 32; ++i) live.push_back(&Pool::Spawn(note, lane));
+        for (GameObject* g : live) Pool::Despawn(*g);
+        live.clear();
+    };
+    cycle();  // settles container capacities
+    long before = g_allocations.load();
+    for (int round = 0; round < 10; ++round) cycle();
+    EXPECT_EQ(g_allocations.load() - before, 0);
+}
+
+}  // namespace
