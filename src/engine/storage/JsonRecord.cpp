@@ -55,10 +55,20 @@ std::string SyntaxErrorMessage(std::string_view text, const nlohmann::json::pars
     return message;
 }
 
+// "number 2.5", "boolean true", "null", "string", "array", "object".
 template <class Json>
 std::string DescribeValue(const Json& value) {
-    if (value.is_number() || value.is_boolean() || value.is_null()) return value.dump();
+    if (value.is_number() || value.is_boolean()) return std::string(value.type_name()) + " " + value.dump();
     return value.type_name();
+}
+
+// nlohmann's messages start with "[json.exception.<kind>.<id>] "; the rest is the useful part.
+std::string_view WithoutExceptionTag(std::string_view what) {
+    if (what.starts_with("[json.exception.")) {
+        const std::size_t end = what.find("] ");
+        if (end != std::string_view::npos) what.remove_prefix(end + 2);
+    }
+    return what;
 }
 
 }  // namespace
@@ -69,7 +79,7 @@ Result<nlohmann::json> ParseJsonText(std::string_view text, std::string_view sou
     } catch (const nlohmann::json::parse_error& error) {
         return Error{std::string(sourceName) + ": " + SyntaxErrorMessage(text, error)};
     } catch (const std::exception& error) {
-        return Error{std::string(sourceName) + ": cannot parse JSON: " + error.what()};
+        return Error{std::string(sourceName) + ": " + std::string(WithoutExceptionTag(error.what()))};
     }
 }
 

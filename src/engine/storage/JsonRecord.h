@@ -139,7 +139,7 @@ std::optional<ReadFailure> ReadInteger(const Json& json, I& out, const PathStep*
         return std::optional<ReadFailure>(ReadFailure{FormatPath(path), std::move(message)});
     };
     const auto outOfRange = [&] {
-        return fail("integer " + Describe(json) + " is out of range " +
+        return fail(Describe(json) + " is out of range " +
                     std::to_string(std::numeric_limits<I>::min()) + ".." + std::to_string(std::numeric_limits<I>::max()));
     };
     if (json.is_number_unsigned()) {
@@ -190,7 +190,7 @@ std::optional<ReadFailure> Read(const Json& json, T& out, const PathStep* path) 
             float narrowed = 0;
             if (!CheckedFloat(value, narrowed)) {
                 return std::optional<ReadFailure>(
-                    ReadFailure{FormatPath(path), "number " + Describe(json) + " is out of range for a float"});
+                    ReadFailure{FormatPath(path), Describe(json) + " is out of range for a float"});
             }
             out = narrowed;
         } else {

@@ -59,7 +59,6 @@ std::string Quoted(std::string_view text) {
             case '\r': out += "\\r"; break;
             case '\t': out += "\\t"; break;
             case '\\': out += "\\\\"; break;
-            case '\'': out += "\\'"; break;
             default:
                 if (c < 0x20 || c >= 0x7F) {
                     char buffer[8];

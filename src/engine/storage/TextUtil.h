@@ -9,8 +9,8 @@ namespace engine {
 /// True when `text` is well-formed UTF-8 (no overlongs, surrogates or code points past U+10FFFF).
 [[nodiscard]] bool IsValidUtf8(std::string_view text) noexcept;
 
-/// `text` quoted for a log line: control bytes, NUL, backslash, quote and bytes >= 0x80 that are
-/// not part of valid UTF-8 are written as escapes, so a message never carries raw control bytes.
+/// `text` in single quotes for a log line: control bytes, NUL, backslash and bytes that are not
+/// part of valid UTF-8 are written as escapes, so a message never carries raw control bytes.
 [[nodiscard]] std::string Quoted(std::string_view text);
 
 /// ASCII lower-case copy; other bytes are left as they are.
