@@ -131,11 +131,11 @@ double EvaluateOpen(Ease ease, double t) {
             return 0.5 * (u * u * u * u * u + 2);
         }
 
-        case Ease::InExpo: return std::pow(2.0, 10 * (t - 1));
-        case Ease::OutExpo: return 1 - std::pow(2.0, -10 * t);
+        case Ease::InExpo: return std::exp2(10 * (t - 1));
+        case Ease::OutExpo: return 1 - std::exp2(-10 * t);
         case Ease::InOutExpo:
-            if (t2 < 1) return 0.5 * std::pow(2.0, 10 * (t2 - 1));
-            return 0.5 * (2 - std::pow(2.0, -10 * (t2 - 1)));
+            if (t2 < 1) return 0.5 * std::exp2(10 * (t2 - 1));
+            return 0.5 * (2 - std::exp2(-10 * (t2 - 1)));
 
         case Ease::InCirc: return -(std::sqrt(1 - t * t) - 1);
         case Ease::OutCirc: {
@@ -151,18 +151,18 @@ double EvaluateOpen(Ease ease, double t) {
         case Ease::InElastic: {
             constexpr double s = kElasticP / 4;
             const double u = t - 1;
-            return -(std::pow(2.0, 10 * u) * std::sin((u - s) * (2 * kPi) / kElasticP));
+            return -(std::exp2(10 * u) * std::sin((u - s) * (2 * kPi) / kElasticP));
         }
         case Ease::OutElastic: {
             constexpr double s = kElasticP / 4;
-            return std::pow(2.0, -10 * t) * std::sin((t - s) * (2 * kPi) / kElasticP) + 1;
+            return std::exp2(-10 * t) * std::sin((t - s) * (2 * kPi) / kElasticP) + 1;
         }
         case Ease::InOutElastic: {
             constexpr double s = kElasticInOutP / 4;
             const double u = t2 - 1;
             const double wave = std::sin((u - s) * (2 * kPi) / kElasticInOutP);
-            if (t2 < 1) return -0.5 * (std::pow(2.0, 10 * u) * wave);
-            return std::pow(2.0, -10 * u) * wave * 0.5 + 1;
+            if (t2 < 1) return -0.5 * (std::exp2(10 * u) * wave);
+            return std::exp2(-10 * u) * wave * 0.5 + 1;
         }
 
         case Ease::InBack: return t * t * ((kBackS + 1) * t - kBackS);
