@@ -1,0 +1,187 @@
+#include "engine/ui/Text.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Utf8.h"
+
+namespace engine {
+namespace {
+
+struct Glyph {
+    char32_t cp;
+    std::size_t run;
+    std::size_t begin, end;  // bytes within the run's text
+    float advance;
+};
+
+bool IsSpace(char32_t cp) { return cp == ' ' || cp == '\t' || cp == 0x3000; }
+
+struct LineRange {
+    std::size_t begin, end;  // glyph indices, end exclusive; the '\n' is excluded
+    float width;
+};
+
+float TrimmedWidth(const std::vector<Glyph>& g, std::size_t begin, std::size_t end) {
+    while (end > begin && IsSpace(g[end - 1].cp)) --end;
+    float w = 0;
+    for (std::size_t i = begin; i < end; ++i) w += g[i].advance;
+    return w;
+}
+
+std::vector<LineRange> BreakLines(const std::vector<Glyph>& g, bool wrap, float maxWidth) {
+    std::vector<LineRange> lines;
+    std::size_t start = 0;
+    std::size_t breakAt = 0;  // a break is allowed before this glyph (0: none on this line)
+    float width = 0;
+    for (std::size_t i = 0; i < g.size(); ++i) {
+        char32_t cp = g[i].cp;
+        if (cp == '\n') {
+            lines.push_back({start, i, TrimmedWidth(g, start, i)});
+            start = i + 1;
+            breakAt = 0;
+            width = 0;
+            continue;
+        }
+        bool wide = utf8::IsWide(cp);
+        if (wide && i > start) breakAt = i;
+        if (wrap && i > start && !IsSpace(cp) && width + g[i].advance > maxWidth) {
+            std::size_t end = breakAt > start ? breakAt : i;
+            lines.push_back({start, end, TrimmedWidth(g, start, end)});
+            start = end;
+            breakAt = 0;
+            width = 0;
+            for (std::size_t k = start; k < i; ++k) width += g[k].advance;
+        }
+        width += g[i].advance;
+        if (IsSpace(cp) || wide) breakAt = i + 1;
+    }
+    lines.push_back({start, g.size(), TrimmedWidth(g, start, g.size())});
+    return lines;
+}
+
+std::vector<TextRun> RunsOf(const std::vector<Glyph>& g, const std::vector<TextRun>& source, std::size_t begin,
+                            std::size_t end) {
+    std::vector<TextRun> out;
+    std::size_t i = begin;
+    while (i < end) {
+        std::size_t r = g[i].run;
+        std::size_t j = i;
+        while (j < end && g[j].run == r) ++j;
+        const TextRun& src = source[r];
+        out.push_back(TextRun{src.text.substr(g[i].begin, g[j - 1].end - g[i].begin), src.bold, src.color});
+        i = j;
+    }
+    return out;
+}
+
+}  // namespace
+
+float ApproximateFontMetrics::Advance(char32_t cp, float fontSize, bool bold) const {
+    float em = utf8::IsWide(cp) ? 1.0f : (cp == ' ' ? 0.3f : 0.55f);
+    if (cp == '\n') em = 0;
+    return fontSize * em * (bold ? 1.1f : 1.0f);
+}
+
+const ApproximateFontMetrics& ApproximateFontMetrics::Instance() {
+    static const ApproximateFontMetrics instance;
+    return instance;
+}
+
+void Text::SetText(std::string value) {
+    if (value == text_) return;
+    text_ = std::move(value);
+    runsValid_ = false;
+}
+
+const std::vector<TextRun>& Text::runs() const {
+    if (!runsValid_ || runsRich_ != richText || runsBold_ != bold) {
+        if (richText) {
+            runs_ = ParseRichText(text_);
+        } else {
+            runs_.clear();
+            if (!text_.empty()) runs_.push_back(TextRun{text_, false, std::nullopt});
+        }
+        if (bold)
+            for (TextRun& r : runs_) r.bold = true;
+        runsValid_ = true;
+        runsRich_ = richText;
+        runsBold_ = bold;
+    }
+    return runs_;
+}
+
+std::string Text::displayedText() const {
+    std::string out;
+    for (const TextRun& r : runs()) out += r.text;
+    return out;
+}
+
+TextLayout Text::Layout() const { return LayoutInRect(rectTransform().rect()); }
+
+TextLayout Text::LayoutInRect(Rect rect) const {
+    const FontMetrics& m = metrics ? *metrics : ApproximateFontMetrics::Instance();
+    float size = static_cast<float>(std::max(fontSize, 1));
+    const std::vector<TextRun>& source = runs();
+
+    std::vector<Glyph> glyphs;
+    for (std::size_t r = 0; r < source.size(); ++r) {
+        const std::string& t = source[r].text;
+        for (std::size_t pos = 0; pos < t.size();) {
+            std::size_t begin = pos;
+            char32_t cp = utf8::Next(t, pos);
+            glyphs.push_back({cp, r, begin, pos, cp == '\n' ? 0.0f : m.Advance(cp, size, source[r].bold)});
+        }
+    }
+
+    bool wrap = horizontalOverflow == HorizontalWrapMode::Wrap;
+    std::vector<LineRange> ranges = BreakLines(glyphs, wrap, rect.width);
+    if (glyphs.empty()) ranges.clear();
+
+    float lineHeight = m.LineHeight(size);
+    float step = lineHeight * std::max(lineSpacing, 0.0f);
+    TextLayout out;
+    std::size_t kept = ranges.size();
+    if (verticalOverflow == VerticalWrapMode::Truncate) {
+        kept = 0;
+        // A line is kept when its box lies entirely inside the rect (a little slack for rounding).
+        while (kept < ranges.size() && static_cast<float>(kept) * step + lineHeight <= rect.height + 1e-3f) ++kept;
+        out.truncated = kept < ranges.size();
+    }
+    out.height = kept == 0 ? 0 : static_cast<float>(kept - 1) * step + lineHeight;
+
+    int column = static_cast<int>(alignment) % 3;  // 0 left, 1 centre, 2 right
+    int row = static_cast<int>(alignment) / 3;     // 0 upper, 1 middle, 2 lower
+    float top = rect.yMax();
+    if (row == 1) top = rect.yMax() - (rect.height - out.height) / 2;
+    if (row == 2) top = rect.yMin() + out.height;
+
+    for (std::size_t i = 0; i < kept; ++i) {
+        const LineRange& lr = ranges[i];
+        TextLine line;
+        line.runs = RunsOf(glyphs, source, lr.begin, lr.end);
+        line.width = lr.width;
+        line.height = lineHeight;
+        float x = rect.xMin();
+        if (column == 1) x += (rect.width - lr.width) / 2;
+        if (column == 2) x += rect.width - lr.width;
+        line.topLeft = {x, top - static_cast<float>(i) * step};
+        out.width = std::max(out.width, lr.width);
+        out.lines.push_back(std::move(line));
+    }
+    return out;
+}
+
+float Text::preferredWidth() const {
+    constexpr float huge = std::numeric_limits<float>::max();
+    return LayoutInRect(Rect{0, 0, huge, huge}).width;
+}
+
+float Text::preferredHeight() const {
+    Rect r = rectTransform().rect();
+    r.height = std::numeric_limits<float>::max();
+    return LayoutInRect(r).height;
+}
+
+}  // namespace engine

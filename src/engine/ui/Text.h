@@ -1,0 +1,112 @@
+#pragma once
+// A UI label: a UTF-8 string, optionally with rich-text tags (see RichText.h), laid out in its
+// RectTransform with a font size, alignment, line spacing and overflow rules.
+//
+// Layout (Layout()) needs only glyph advances, which come from a FontMetrics: the drawing
+// code installs one built from the real font, and until then ApproximateFontMetrics gives
+// stable widths (wide CJK characters one em, others about half), so wrapping and truncation
+// behave the same with and without a window.
+//
+// Wrapping: lines break at explicit '\n', and with HorizontalWrapMode::Wrap also where the
+// next character would pass the rect's width, at the last break opportunity of the line:
+// after a space, or before or after a wide (CJK) character. A line without any opportunity
+// breaks before the character that does not fit; every line holds at least one character.
+// Spaces at the end of a wrapped line do not count toward its width.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Vector.h"
+#include "engine/render/Rect.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RichText.h"
+
+namespace engine {
+
+enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+enum class HorizontalWrapMode { Wrap, Overflow };
+enum class VerticalWrapMode {
+    Truncate,  ///< lines that do not fit the rect's height entirely are dropped
+    Overflow,  ///< every line is kept, reaching past the rect
+};
+
+/// Glyph measurements of a font, in canvas units for a given font size.
+class FontMetrics {
+public:
+    virtual ~FontMetrics() = default;
+    [[nodiscard]] virtual float Advance(char32_t codePoint, float fontSize, bool bold) const = 0;
+    /// Distance between baselines at line spacing 1.
+    [[nodiscard]] virtual float LineHeight(float fontSize) const = 0;
+};
+
+/// Font-independent estimate: wide characters 1 em, spaces 0.3 em, others 0.55 em (bold 10%
+/// wider), lines 1.2 em.
+class ApproximateFontMetrics final : public FontMetrics {
+public:
+    [[nodiscard]] float Advance(char32_t codePoint, float fontSize, bool bold) const override;
+    [[nodiscard]] float LineHeight(float fontSize) const override { return fontSize * 1.2f; }
+    static const ApproximateFontMetrics& Instance();
+};
+
+/// One laid-out line.
+struct TextLine {
+    std::vector<TextRun> runs;  ///< the line's text with its styles
+    Vector2 topLeft;           ///< upper-left corner of the line box, local space of the Text
+    float width = 0;           ///< without trailing spaces
+    float height = 0;          ///< line box height (the font's line height)
+};
+
+struct TextLayout {
+    std::vector<TextLine> lines;
+    float width = 0;        ///< widest line
+    float height = 0;       ///< from the top of the first line to the bottom of the last
+    bool truncated = false;  ///< some lines were dropped by VerticalWrapMode::Truncate
+};
+
+class Text : public Graphic {
+public:
+    /// Font the drawing code should use (its name); empty for the default font.
+    std::string font;
+    /// Canvas units; values below 1 count as 1.
+    int fontSize = 24;
+    /// Whole text bold (rich-text <b> adds to it).
+    bool bold = false;
+    /// Parse rich-text tags; when false the text is shown exactly as set.
+    bool richText = true;
+    TextAnchor alignment = TextAnchor::UpperLeft;
+    /// Multiplies the distance between lines (negative values count as 0).
+    float lineSpacing = 1;
+    HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
+    VerticalWrapMode verticalOverflow = VerticalWrapMode::Truncate;
+    /// Glyph measurements; none uses ApproximateFontMetrics.
+    std::shared_ptr<const FontMetrics> metrics;
+
+    [[nodiscard]] const std::string& text() const { return text_; }
+    void SetText(std::string value);
+
+    /// The text split into styled runs (one plain run without rich text), cached per string.
+    [[nodiscard]] const std::vector<TextRun>& runs() const;
+    /// The text as shown, tags removed.
+    [[nodiscard]] std::string displayedText() const;
+
+    /// Lays the text out in the current rect (see the header comment).
+    [[nodiscard]] TextLayout Layout() const;
+    /// Lays the text out in a rect of the given size (local rect with its lower-left at the
+    /// origin); for measuring before the rect exists.
+    [[nodiscard]] TextLayout LayoutInRect(Rect rect) const;
+    /// Width of the widest line without wrapping.
+    [[nodiscard]] float preferredWidth() const;
+    /// Height of all lines, wrapped to the current rect's width.
+    [[nodiscard]] float preferredHeight() const;
+
+private:
+    std::string text_;
+    mutable std::vector<TextRun> runs_;
+    mutable bool runsValid_ = false;
+    mutable bool runsRich_ = true;
+    mutable bool runsBold_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,148 @@
+#include "engine/ui/UIRaycaster.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/CanvasSpace.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+
+namespace engine {
+namespace {
+
+struct Candidate {
+    RaycastResult result;
+    bool overlay;
+    float cameraDepth;
+    Canvas* sortCanvas;
+    int canvasRank;
+    int sequence;  // visit order, breaks the last ties
+};
+
+struct Walker {
+    const CanvasRay& ray;
+    Vector2 point;
+    Canvas& root;
+    bool overlay;
+    float cameraDepth;
+    const std::unordered_map<const Canvas*, int>& rank;
+    std::unordered_map<const Canvas*, int>& depthCounter;
+    std::vector<Candidate>& out;
+    std::vector<const RectTransform*> masks;
+
+    void Visit(const Transform& t, Canvas* sortCanvas, bool blocks) {
+        const GameObject& g = t.gameObject();
+        if (!g.activeInHierarchy()) return;
+        for (Canvas* c : g.GetComponents<Canvas>()) {
+            if (c == &root) continue;
+            if (!c->enabled()) return;  // a disabled canvas hides what is below it
+            if (c->overrideSorting) sortCanvas = c;
+        }
+        bool reset = false, own = true;
+        for (CanvasGroup* group : g.GetComponents<CanvasGroup>()) {
+            if (!group->isActiveAndEnabled()) continue;
+            own = own && group->blocksRaycasts;
+            reset = reset || group->ignoreParentGroups;
+        }
+        blocks = reset ? own : (blocks && own);
+
+        bool pushedMask = false;
+        if (auto* mask = g.GetComponent<RectMask>(); mask && mask->enabled()) {
+            if (auto* rt = g.GetComponent<RectTransform>()) {
+                masks.push_back(rt);
+                pushedMask = true;
+            }
+        }
+
+        for (Graphic* gr : g.GetComponents<Graphic>()) {
+            if (!gr->enabled()) continue;
+            int depth = depthCounter[sortCanvas]++;
+            if (!gr->raycastTarget || !blocks) continue;
+            TryHit(*gr, t, sortCanvas, depth);
+        }
+        for (const Transform* child : t.children()) Visit(*child, sortCanvas, blocks);
+        if (pushedMask) masks.pop_back();
+    }
+
+    void TryHit(Graphic& gr, const Transform& t, Canvas* sortCanvas, int depth) {
+        auto* rt = t.gameObject().GetComponent<RectTransform>();
+        if (!rt) return;
+        auto hit = IntersectPlane(t, ray);
+        if (!hit || !rt->rect().Contains(hit->local)) return;
+        for (const RectTransform* m : masks) {
+            auto mh = IntersectPlane(m->transform(), ray);
+            if (!mh || !m->rect().Contains(mh->local)) return;
+        }
+        if (!gr.IsRaycastLocationValid(hit->local)) return;
+        Candidate c;
+        c.result.gameObject = &t.gameObject();
+        c.result.graphic = &gr;
+        c.result.canvas = sortCanvas;
+        c.result.rootCanvas = &root;
+        c.result.depth = depth;
+        c.result.sortingLayer = sortCanvas->sortingLayer;
+        c.result.sortingOrder = sortCanvas->sortingOrder;
+        c.result.screenPosition = point;
+        c.result.worldPosition = hit->world;
+        c.result.localPosition = hit->local;
+        c.result.distance = hit->distance;
+        c.overlay = overlay;
+        c.cameraDepth = cameraDepth;
+        c.sortCanvas = sortCanvas;
+        auto r = rank.find(sortCanvas);
+        c.canvasRank = r == rank.end() ? -1 : r->second;
+        c.sequence = static_cast<int>(out.size());
+        out.push_back(std::move(c));
+    }
+};
+
+// True when `a` is drawn above `b`.
+bool Above(const Candidate& a, const Candidate& b) {
+    if (a.overlay != b.overlay) return a.overlay;
+    if (!a.overlay && a.cameraDepth != b.cameraDepth) return a.cameraDepth > b.cameraDepth;
+    if (a.result.sortingLayer != b.result.sortingLayer) return a.result.sortingLayer > b.result.sortingLayer;
+    if (a.result.sortingOrder != b.result.sortingOrder) return a.result.sortingOrder > b.result.sortingOrder;
+    if (a.sortCanvas != b.sortCanvas) {
+        if (!a.overlay && a.result.distance != b.result.distance) return a.result.distance < b.result.distance;
+        return a.canvasRank > b.canvasRank;
+    }
+    if (a.result.depth != b.result.depth) return a.result.depth > b.result.depth;
+    return a.sequence > b.sequence;
+}
+
+}  // namespace
+
+std::vector<RaycastResult> UIRaycastAll(Scene& scene, Vector2 point) {
+    std::vector<Canvas*> canvases = Canvas::EnabledCanvases(scene);
+    std::unordered_map<const Canvas*, int> rank;
+    for (std::size_t i = 0; i < canvases.size(); ++i) rank[canvases[i]] = static_cast<int>(i);
+
+    std::vector<Candidate> found;
+    std::unordered_map<const Canvas*, int> depthCounter;
+    for (Canvas* c : canvases) {
+        if (!c->isRootCanvas()) continue;
+        auto ray = ScreenRayFor(*c, point);
+        if (!ray) continue;
+        Camera* cam = c->eventCamera();
+        bool overlay = !cam;
+        GameObject* parent = c->gameObject().ParentObject();
+        bool blocks = parent ? ResolveCanvasGroups(*parent).blocksRaycasts : true;
+        Walker w{*ray, point, *c, overlay, cam ? cam->depth : 0.0f, rank, depthCounter, found, {}};
+        w.Visit(c->transform(), c, blocks);
+    }
+    std::sort(found.begin(), found.end(), Above);
+    std::vector<RaycastResult> out;
+    out.reserve(found.size());
+    for (auto& f : found) {
+        f.result.index = static_cast<int>(out.size());
+        out.push_back(std::move(f.result));
+    }
+    return out;
+}
+
+}  // namespace engine
