@@ -190,6 +190,7 @@ ContentStore* ContentStore::Current() { return CurrentStore().load(); }
 void ContentStore::ClearCache() {
     std::lock_guard lock(mutex_);
     listings_.clear();
+    resolved_.clear();
     loaded_.clear();
     for (std::size_t i = 0; i < roots_.size(); ++i) canonicalRoots_[i] = CanonicalRoot(roots_[i]);
 }
@@ -228,6 +229,15 @@ std::optional<ResolvedAsset> ContentStore::ResolveLocked(std::string_view reques
                                                          std::span<const std::string> extensions,
                                                          bool& refused) const {
     refused = false;
+    // The choice depends on the request's exact case (rule 1), so the key keeps it.
+    std::string cacheKey;
+    for (const std::string& component : components) cacheKey += component + '/';
+    for (const std::string& extension : extensions) cacheKey += '\0' + extension;
+    if (const auto it = resolved_.find(cacheKey); it != resolved_.end()) return it->second;
+    const auto remember = [&](std::optional<ResolvedAsset> result) {
+        resolved_.emplace(std::move(cacheKey), result);
+        return result;
+    };
     struct Folder {
         fs::path path;
         std::string relative;  // with a trailing '/', as on disk
@@ -291,9 +301,9 @@ std::optional<ResolvedAsset> ContentStore::ResolveLocked(std::string_view reques
             refused = true;
             return std::nullopt;
         }
-        return ResolvedAsset{std::move(normalised), real, best->extension};
+        return remember(ResolvedAsset{std::move(normalised), real, best->extension});
     }
-    return std::nullopt;
+    return remember(std::nullopt);
 }
 
 std::optional<ResolvedAsset> ContentStore::ResolveChecked(std::string_view path, std::span<const std::string> extensions,

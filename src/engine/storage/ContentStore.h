@@ -21,7 +21,7 @@
 // match whose real path (after symlinks) lies outside its root are refused: an error naming
 // the request is logged and nothing is returned.
 //
-// Folder listings are read on first use and cached until ClearCache().
+// Folder listings and lookup results are read on first use and cached until ClearCache().
 //
 // Typed assets: Load<T>(path) returns an asset registered in code with Register<T>(path, ...)
 // if there is one (registered assets take priority over files, so code can supply or replace
@@ -134,7 +134,7 @@ public:
         return std::static_pointer_cast<T>(LoadErased(typeid(T), path));
     }
 
-    /// Forgets cached folder listings and loaded assets (registered assets and loaders stay),
+    /// Forgets cached folder listings, lookups and loaded assets (registered assets and loaders stay),
     /// so content changed on disk is seen.
     void ClearCache();
 
@@ -176,6 +176,9 @@ private:
     std::vector<std::filesystem::path> canonicalRoots_;  // the same, symlinks resolved
     mutable std::mutex mutex_;                           // guards the fields below
     mutable std::unordered_map<std::string, std::shared_ptr<const Listing>> listings_;
+    // Earlier lookups by request (as written) and extension list: the file found, or nullopt
+    // for none. Refused requests are not kept, so each refusal is logged.
+    mutable std::unordered_map<std::string, std::optional<ResolvedAsset>> resolved_;
     std::map<std::type_index, LoaderEntry> loaders_;
     std::map<AssetKey, std::shared_ptr<void>> registered_;
     std::map<AssetKey, std::shared_ptr<void>> loaded_;

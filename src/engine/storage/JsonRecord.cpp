@@ -121,6 +121,9 @@ nlohmann::ordered_json FloatToJson(float value, const PathStep* path) {
     const auto printed = std::to_chars(buffer, buffer + sizeof buffer, value);
     double nearest = 0;
     std::from_chars(buffer, printed.ptr, nearest);
+    // Text -> double -> float rounds twice; for a couple of floats (7.038531e-26) that lands on
+    // the neighbouring float. Those are written as the exact double instead (longer text).
+    if (static_cast<float>(nearest) != value) nearest = static_cast<double>(value);
     return nlohmann::ordered_json(nearest);
 }
 

@@ -166,10 +166,20 @@ Status PreferenceStore::Flush() {
         std::lock_guard lock(mutex_);
         if (generation_ == savedGeneration_) return {};
         if (refuseToSave_) return Error{"not saving preferences: " + *refuseToSave_};
-        nlohmann::json document = nlohmann::json::object();
-        for (const auto& [key, value] : entries_) document.emplace(key, value);
-        text = document.dump(2);
-        text.push_back('\n');
+        // One entry per line. Keys and values were checked to be UTF-8 when they were stored.
+        std::size_t size = 4;
+        for (const auto& [key, value] : entries_) size += key.size() + value.size() + 10;
+        text.reserve(size + size / 16);
+        text += "{";
+        const char* separator = "\n  ";
+        for (const auto& [key, value] : entries_) {
+            text += separator;
+            separator = ",\n  ";
+            AppendJsonString(text, key);
+            text += ": ";
+            AppendJsonString(text, value);
+        }
+        text += entries_.empty() ? "}\n" : "\n}\n";
         generation = generation_;
     }
     Status status = WriteFileAtomically(file_, text);

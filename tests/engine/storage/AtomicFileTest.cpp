@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
 #include <random>
 #include <string>
 
@@ -76,14 +78,16 @@ TEST(AtomicFile, ErrorsNameThePathAndTheCause) {
     }
 }
 
-// Version `n` of a file: a few hundred KB whose every byte depends on n, so any mix of two
+// Version `n` of a file: a few hundred KB in which every line names n, so any mix of two
 // versions or any truncation differs from every complete version.
 std::string Version(long n) {
-    std::string text = "{\"version\": " + std::to_string(n) + ", \"payload\": \"";
-    std::mt19937 random(static_cast<std::mt19937::result_type>(n));
-    const std::size_t size = 200000 + static_cast<std::size_t>(n % 7) * 30000;
-    for (std::size_t i = 0; i < size; ++i) text.push_back(static_cast<char>('a' + random() % 26));
-    text += "\", \"end\": " + std::to_string(n) + "}\n";
+    std::string text = "{\"version\": " + std::to_string(n) + ", \"lines\": [\n";
+    const int lines = 12000 + static_cast<int>(n % 5) * 2000;
+    char line[64];
+    for (int i = 0; i < lines; ++i) {
+        text.append(line, static_cast<std::size_t>(std::snprintf(line, sizeof line, "\"version %ld line %d\",\n", n, i)));
+    }
+    text += "\"end\"], \"end\": " + std::to_string(n) + "}\n";
     return text;
 }
 
@@ -93,6 +97,9 @@ long VersionOf(const std::string& text) {
     return std::strtol(text.c_str() + prefix.size(), nullptr, 10);
 }
 
+// The child rewrites the file with ever newer versions and reports each completed write on a
+// pipe. Each round the parent waits for two reports (so it knows how long one write takes
+// right now), then kills the child at a random moment within the next write.
 TEST(AtomicFile, AWriterKilledAtAnyMomentLeavesOneCompleteVersion) {
     TempDir dir;
     const auto target = dir / "state.json";
@@ -102,24 +109,38 @@ TEST(AtomicFile, AWriterKilledAtAnyMomentLeavesOneCompleteVersion) {
     long last = 0;
     int killedMidWrite = 0;
     for (int round = 0; round < 40; ++round) {
+        int reports[2];
+        ASSERT_EQ(::pipe(reports), 0);
         const long start = last + 1;
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            ::close(reports[0]);
             for (long n = start;; ++n) {
                 if (!WriteFileAtomically(target, Version(n)).ok()) ::_exit(3);
+                if (::write(reports[1], &n, sizeof n) != sizeof n) ::_exit(4);
             }
         }
-        ::usleep(static_cast<useconds_t>(random() % 25000));
+        ::close(reports[1]);
+        long reported = 0;
+        const auto waitForReport = [&] {
+            return ::read(reports[0], &reported, sizeof reported) == static_cast<ssize_t>(sizeof reported);
+        };
+        ASSERT_TRUE(waitForReport());
+        const auto before = std::chrono::steady_clock::now();
+        ASSERT_TRUE(waitForReport());
+        const auto cycle = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - before);
+        ::usleep(static_cast<useconds_t>(random() % static_cast<unsigned long>(cycle.count() + 1)));
         ASSERT_EQ(::kill(child, SIGKILL), 0);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ::close(reports[0]);
         ASSERT_TRUE(WIFSIGNALED(status)) << "writer stopped by itself, exit code " << WEXITSTATUS(status);
 
         Result<std::string> text = ReadFile(target);
         ASSERT_TRUE(text.ok()) << text.error();
         const long version = VersionOf(*text);
-        ASSERT_GE(version, last) << "round " << round << ": file went back to an older version or is torn";
+        ASSERT_GE(version, reported) << "round " << round << ": file is older than a completed write, or torn";
         ASSERT_TRUE(*text == Version(version)) << "round " << round << ": version " << version << " is incomplete ("
                                                << text->size() << " bytes)";
         last = version;
@@ -132,7 +153,6 @@ TEST(AtomicFile, AWriterKilledAtAnyMomentLeavesOneCompleteVersion) {
         EXPECT_EQ(RemoveStrayTempFiles(target), static_cast<int>(names.size()) - 1);
         EXPECT_EQ(FolderNames(dir.path()), std::vector<std::string>{"state.json"});
     }
-    EXPECT_GT(last, 0) << "the writer never completed a write; the test proved nothing";
     EXPECT_GT(killedMidWrite, 0) << "no kill landed during a write; the test proved nothing";
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cfloat>
 #include <cstring>
 
@@ -190,8 +191,11 @@ struct Floats {
 };
 
 TEST(JsonRecord, FloatsRoundTripBitForBitInShortestForm) {
+    // 7.038531e-26 is one of the two floats whose shortest text, read as a double and then
+    // narrowed, lands on the neighbouring float.
     const float values[] = {0.1f, 1.0f / 3.0f, -0.0f, FLT_MAX, -FLT_MAX, FLT_MIN, std::numeric_limits<float>::denorm_min(),
-                            16777216.0f, 123456.789f, 1e-30f, 7.0e22f};
+                            16777216.0f, 123456.789f, 1e-30f, 7.0e22f, std::bit_cast<float>(0x15ae43fdu),
+                            std::bit_cast<float>(0x95ae43fdu)};
     for (float value : values) {
         Floats record{value, static_cast<double>(value) / 3.0};
         const std::string text = ToJson(record);

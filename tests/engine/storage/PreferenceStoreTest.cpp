@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
+#include <atomic>
 #include <thread>
 
 #include "engine/core/Log.h"
@@ -40,6 +41,7 @@ TEST(PreferenceStore, SavesAndReloadsEveryEntryExactly) {
         {"empty", ""},
         {"quote\"back\\slash\nnewline\ttab", "{\"json\": [1, 2]}"},
         {"", "empty key"},
+        {"control", std::string("\x01\x1f\b\f\r\x7f\0end", 10)},
         {"long", std::string(100000, 'z')},
     };
     {
@@ -175,22 +177,25 @@ TEST(PreferenceStore, AFailedSaveKeepsTheEntriesForTheNextTry) {
     EXPECT_EQ(EntriesOnDisk(dir / "not-yet" / "prefs.json"), (std::map<std::string, std::string>{{"best", "99"}}));
 }
 
-TEST(PreferenceStore, ConcurrentChangesAndSavesLoseNothing) {
+// Changes made while a save is being written must still count as unsaved afterwards.
+TEST(PreferenceStore, ChangesDuringConcurrentSavesAreNotLost) {
     TempDir dir;
     {
         PreferenceStore store(dir.path());
-        std::vector<std::thread> threads;
-        for (int t = 0; t < 4; ++t) {
-            threads.emplace_back([&store, t] {
-                for (int i = 0; i < 150; ++i) {
-                    store.SetString("t" + std::to_string(t) + "." + std::to_string(i), std::to_string(i));
-                    if (i % 25 == 0) {
-                        EXPECT_TRUE(store.Flush().ok());
-                    }
-                }
+        std::atomic<bool> done{false};
+        std::thread saver([&] {
+            while (!done) EXPECT_TRUE(store.Flush().ok());
+        });
+        std::vector<std::thread> setters;
+        for (int t = 0; t < 3; ++t) {
+            setters.emplace_back([&store, t] {
+                for (int i = 0; i < 200; ++i) store.SetString(std::to_string(t) + "." + std::to_string(i), "v");
             });
         }
-        for (std::thread& thread : threads) thread.join();
+        for (std::thread& setter : setters) setter.join();
+        done = true;
+        saver.join();
+        // The store is destroyed here: whatever the saver missed must still be unsaved.
     }
     EXPECT_EQ(EntriesOnDisk(dir / "prefs.json").size(), 600u);
 }
