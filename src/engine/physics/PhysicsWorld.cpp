@@ -69,28 +69,39 @@ std::optional<PhysicsWorld::Cast> PhysicsWorld::Prepare(const Ray& ray, float ma
                                                 " is negative or NaN; nothing is hit");
         return std::nullopt;
     }
-    return Cast{ray.origin, ray.direction / len, maxDistance, layerMask};
+    Vector3 o = ray.origin;
+    float reach = std::max({std::fabs(o.x), std::fabs(o.y), std::fabs(o.z)});
+    return Cast{o, ray.direction / len, maxDistance, layerMask, reach};
 }
 
 void PhysicsWorld::Rebuild(Entry& e, const Matrix4x4& w) {
+    const BoxCollider& box = *e.collider;
     e.world = w;
+    e.center = box.center;
+    e.size = box.size;
     e.cached = true;
+    Vector3 size = box.size;
+    if (size.x < 0 || size.y < 0 || size.z < 0) {
+        Log::WarningOnce("physics-box-size-" + e.object->name,
+                         "BoxCollider on \"" + e.object->name + "\" has a negative size; using its absolute value");
+        size = {std::fabs(size.x), std::fabs(size.y), std::fabs(size.z)};
+    }
     Vector3 col[3] = {{w.m[0][0], w.m[1][0], w.m[2][0]}, {w.m[0][1], w.m[1][1], w.m[2][1]},
                       {w.m[0][2], w.m[1][2], w.m[2][2]}};
     // An axis scaled to zero flattens the box onto the other two. Such an axis gets a stand-in
-    // direction so the matrix can be inverted; the cast then gives the box zero extent on it.
-    e.flatAxes = 0;
+    // direction so the matrix can be inverted, and the box zero extent on it.
+    std::uint8_t flatAxes = 0;
     for (int k = 0; k < 3; ++k)
-        if (col[k].SqrMagnitude() < 1e-12f) e.flatAxes |= static_cast<std::uint8_t>(1u << k);
-    int flatCount = (e.flatAxes & 1) + ((e.flatAxes >> 1) & 1) + ((e.flatAxes >> 2) & 1);
+        if (col[k].SqrMagnitude() < 1e-12f) flatAxes |= static_cast<std::uint8_t>(1u << k);
+    int flatCount = (flatAxes & 1) + ((flatAxes >> 1) & 1) + ((flatAxes >> 2) & 1);
     if (flatCount == 2) {
-        int keep = (e.flatAxes & 1) == 0 ? 0 : ((e.flatAxes & 2) == 0 ? 1 : 2);
+        int keep = (flatAxes & 1) == 0 ? 0 : ((flatAxes & 2) == 0 ? 1 : 2);
         Vector3 a = col[keep].Normalized();
         Vector3 b = Vector3::Cross(a, std::fabs(a.x) < 0.9f ? Vector3::Right() : Vector3::Up()).Normalized();
         col[(keep + 1) % 3] = b;
         col[(keep + 2) % 3] = Vector3::Cross(a, b);
     } else if (flatCount == 1) {
-        int k = (e.flatAxes & 1) ? 0 : ((e.flatAxes & 2) ? 1 : 2);
+        int k = (flatAxes & 1) ? 0 : ((flatAxes & 2) ? 1 : 2);
         col[k] = Vector3::Cross(col[(k + 1) % 3], col[(k + 2) % 3]).Normalized();
     }
     Vector3 r0 = Vector3::Cross(col[1], col[2]);
@@ -102,45 +113,59 @@ void PhysicsWorld::Rebuild(Entry& e, const Matrix4x4& w) {
     if (!e.hittable) return;
     Vector3 t{w.m[0][3], w.m[1][3], w.m[2][3]};
     const Vector3 rows[3] = {r0 / det, r1 / det, r2 / det};
+    float extent = 0;
+    Vector3 half;
     for (int k = 0; k < 3; ++k) {
         e.toLocal[k][0] = rows[k].x;
         e.toLocal[k][1] = rows[k].y;
         e.toLocal[k][2] = rows[k].z;
         e.toLocal[k][3] = -Vector3::Dot(rows[k], t);
+        bool flat = (flatAxes >> k) & 1u;
+        e.lo[k] = flat ? 0 : box.center[k] - size[k] * 0.5f;
+        e.hi[k] = flat ? 0 : box.center[k] + size[k] * 0.5f;
+        half[k] = flat ? 0 : size[k] * 0.5f;
+        extent = std::max(extent, e.hi[k] - e.lo[k]);
     }
+    e.skin = kSkin * extent;
+    // The farthest corner from the centre bounds the sphere; parallelepipeds need all four
+    // diagonals. Slack covers the skin (in world units) and rounding.
+    Vector3 localCenter{(e.lo[0] + e.hi[0]) * 0.5f, (e.lo[1] + e.hi[1]) * 0.5f, (e.lo[2] + e.hi[2]) * 0.5f};
+    e.sphereCenter = t + col[0] * localCenter.x + col[1] * localCenter.y + col[2] * localCenter.z;
+    Vector3 a = col[0] * half.x, b = col[1] * half.y, c = col[2] * half.z;
+    float radius = std::max(std::max((a + b + c).Magnitude(), (a + b - c).Magnitude()),
+                            std::max((a - b + c).Magnitude(), (a - b - c).Magnitude()));
+    float colMax = std::max({col[0].Magnitude(), col[1].Magnitude(), col[2].Magnitude()});
+    e.sphereRadius = radius * (1 + 1e-4f) + 2 * e.skin * colMax;
+    e.sphereReach = std::max({std::fabs(e.sphereCenter.x), std::fabs(e.sphereCenter.y), std::fabs(e.sphereCenter.z)});
 }
 
-std::optional<PhysicsWorld::BoxHit> PhysicsWorld::Intersect(Entry& e, const Cast& c) {
+std::optional<PhysicsWorld::BoxHit> PhysicsWorld::Intersect(Entry& e, const Cast& c, float limit) {
     const Matrix4x4& w = e.transform->localToWorldMatrix();
-    if (!e.cached || std::memcmp(&w, &e.world, sizeof(Matrix4x4)) != 0) Rebuild(e, w);
+    const BoxCollider& box = *e.collider;
+    if (!e.cached || std::memcmp(&w, &e.world, sizeof(Matrix4x4)) != 0 || !(box.center == e.center) ||
+        !(box.size == e.size))
+        Rebuild(e, w);
     if (!e.hittable) return std::nullopt;
 
-    const BoxCollider& box = *e.collider;
-    Vector3 size = box.size;
-    if (size.x < 0 || size.y < 0 || size.z < 0) {
-        Log::WarningOnce("physics-box-size-" + e.object->name,
-                         "BoxCollider on \"" + e.object->name + "\" has a negative size; using its absolute value");
-        size = {std::fabs(size.x), std::fabs(size.y), std::fabs(size.z)};
-    }
-    float lo[3], hi[3], o[3], d[3], rounding[3];
-    float extent = 0, dMax = 0;
+    // Bounding sphere first: most boxes are nowhere near the ray. The cross product gives the
+    // distance to the ray's line without the cancellation of |v|^2 - along^2.
+    const Vector3 v = e.sphereCenter - c.origin;
+    const float along = Vector3::Dot(v, c.direction);
+    const float r = e.sphereRadius + kRounding * 8 * (e.sphereReach + c.originReach);
+    if (along + r < 0 || along - r > limit) return std::nullopt;
+    if (Vector3::Cross(v, c.direction).SqrMagnitude() > r * r) return std::nullopt;
+
+    float o[3], d[3], rounding[3];
+    float dMax = 0;
     for (int k = 0; k < 3; ++k) {
-        if (e.flatAxes & (1u << k)) {
-            lo[k] = hi[k] = 0;
-        } else {
-            lo[k] = box.center[k] - size[k] * 0.5f;
-            hi[k] = box.center[k] + size[k] * 0.5f;
-        }
-        extent = std::max(extent, hi[k] - lo[k]);
-        const float* r = e.toLocal[k];
-        o[k] = r[0] * c.origin.x + r[1] * c.origin.y + r[2] * c.origin.z + r[3];
-        rounding[k] = kRounding * (std::fabs(r[0] * c.origin.x) + std::fabs(r[1] * c.origin.y) +
-                                   std::fabs(r[2] * c.origin.z) + std::fabs(r[3]));
-        d[k] = r[0] * c.direction.x + r[1] * c.direction.y + r[2] * c.direction.z;
+        const float* m = e.toLocal[k];
+        o[k] = m[0] * c.origin.x + m[1] * c.origin.y + m[2] * c.origin.z + m[3];
+        rounding[k] = kRounding * (std::fabs(m[0] * c.origin.x) + std::fabs(m[1] * c.origin.y) +
+                                   std::fabs(m[2] * c.origin.z) + std::fabs(m[3]));
+        d[k] = m[0] * c.direction.x + m[1] * c.direction.y + m[2] * c.direction.z;
         dMax = std::max(dMax, std::fabs(d[k]));
     }
     if (!(dMax > 0)) return std::nullopt;
-    const float skin = kSkin * extent;
     const float parallel = kParallel * dMax;
 
     // Slabs: the exact entry gives the reported distance and face, the interval widened by the
@@ -150,18 +175,20 @@ std::optional<PhysicsWorld::BoxHit> PhysicsWorld::Intersect(Entry& e, const Cast
     int axis = -1;
     float sign = 0;
     for (int k = 0; k < 3; ++k) {
-        const float eps = skin + rounding[k];
+        const float eps = e.skin + rounding[k];
         if (std::fabs(d[k]) <= parallel) {
-            if (o[k] < lo[k] - eps || o[k] > hi[k] + eps) return std::nullopt;
+            if (o[k] < e.lo[k] - eps || o[k] > e.hi[k] + eps) return std::nullopt;
             continue;
         }
-        const float inv = 1.0f / d[k];
         // The direction, not the order of t0 and t1, names the face entered: a flat slab has
         // t0 == t1 and is still entered from the side the ray comes from.
-        float t0 = (lo[k] - o[k]) * inv, t1 = (hi[k] - o[k]) * inv;
+        const float inv = 1.0f / d[k];
+        float t0 = (e.lo[k] - o[k]) * inv, t1 = (e.hi[k] - o[k]) * inv;
+        float w0 = (e.lo[k] - eps - o[k]) * inv, w1 = (e.hi[k] + eps - o[k]) * inv;
         float s = -1;
         if (d[k] < 0) {
             std::swap(t0, t1);
+            std::swap(w0, w1);
             s = 1;
         }
         if (t0 > enter) {
@@ -169,8 +196,6 @@ std::optional<PhysicsWorld::BoxHit> PhysicsWorld::Intersect(Entry& e, const Cast
             axis = k;
             sign = s;
         }
-        float w0 = (lo[k] - eps - o[k]) * inv, w1 = (hi[k] + eps - o[k]) * inv;
-        if (w0 > w1) std::swap(w0, w1);
         enterWide = std::max(enterWide, w0);
         exitWide = std::min(exitWide, w1);
     }
@@ -204,7 +229,8 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const Ray& ray, float maxDistanc
     BoxHit bestHit{};
     for (Entry& e : entries_) {
         if (!LayerMask::Contains(layerMask, e.object->layer)) continue;
-        std::optional<BoxHit> h = Intersect(e, *cast);
+        // Boxes starting beyond the best hit so far cannot win (equal distances still can).
+        std::optional<BoxHit> h = Intersect(e, *cast, best ? bestHit.distance : cast->maxDistance);
         if (!h) continue;
         if (!best || h->distance < bestHit.distance || (h->distance == bestHit.distance && e.serial < best->serial)) {
             best = &e;
@@ -221,7 +247,7 @@ std::size_t PhysicsWorld::RaycastAll(const Ray& ray, float maxDistance, int laye
     if (!cast) return 0;
     for (Entry& e : entries_) {
         if (!LayerMask::Contains(layerMask, e.object->layer)) continue;
-        if (std::optional<BoxHit> h = Intersect(e, *cast)) out.push_back(MakeHit(e, *cast, *h));
+        if (std::optional<BoxHit> h = Intersect(e, *cast, cast->maxDistance)) out.push_back(MakeHit(e, *cast, *h));
     }
     std::sort(out.begin(), out.end(), [](const RaycastHit& a, const RaycastHit& b) {
         if (a.distance != b.distance) return a.distance < b.distance;

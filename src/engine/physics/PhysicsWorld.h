@@ -76,16 +76,24 @@ private:
         const Transform* transform;
         const GameObject* object;
         std::uint64_t serial;
-        Matrix4x4 world;       // the world matrix the cache below was built from
-        float toLocal[3][4];   // world to the object's local space (flat axes made invertible)
-        std::uint8_t flatAxes; // local axes the world matrix collapses (scale 0)
-        bool hittable;         // false when the box collapses to a line or a point
+        // What the cache below was built from.
+        Matrix4x4 world;
+        Vector3 center, size;
+        // World to the object's local space (an axis the matrix collapses gets a stand-in).
+        float toLocal[3][4];
+        float lo[3], hi[3];   // the box in local space
+        float skin;           // bounds tolerance from the box's size
+        Vector3 sphereCenter; // world bounding sphere, for cheap rejection
+        float sphereRadius;
+        float sphereReach;    // largest coordinate of the sphere centre, for rounding slack
+        bool hittable;        // false when the box collapses to a line or a point
         bool cached;
     };
     struct Cast {
         Vector3 origin, direction;
         float maxDistance;
         int layerMask;
+        float originReach;  // largest coordinate of the origin, for rounding slack
     };
     struct BoxHit {
         float distance;
@@ -95,8 +103,9 @@ private:
     /// The normalised ray, or nothing (logged) when the inputs are unusable.
     static std::optional<Cast> Prepare(const Ray& ray, float maxDistance, int layerMask);
     static void Rebuild(Entry& e, const Matrix4x4& world);
-    /// Brings the entry's cache up to date and intersects; nothing for a miss.
-    static std::optional<BoxHit> Intersect(Entry& e, const Cast& c);
+    /// Brings the entry's cache up to date and intersects; nothing for a miss or for a hit
+    /// farther than `limit`.
+    static std::optional<BoxHit> Intersect(Entry& e, const Cast& c, float limit);
     static RaycastHit MakeHit(const Entry& e, const Cast& c, const BoxHit& h);
 
     std::vector<Entry> entries_;
