@@ -182,26 +182,42 @@ bool Mixer::MixResampled(Voice& v, float* out, std::size_t count) const {
             const std::int64_t m = (limit + v.clipRate - 1) / v.clipRate;
             run = static_cast<std::size_t>(std::min<std::int64_t>(m, static_cast<std::int64_t>(count)));
         }
+        // Position in locals so the loop keeps it in registers rather than in the voice.
+        std::int64_t frame = v.frame;
+        std::uint32_t rem = v.rem;
+        const std::uint32_t whole = v.stepWhole;
+        const std::uint32_t part = v.stepRem;
         if (v.channels == 1) {
             for (std::size_t j = 0; j < run; ++j) {
-                const float* p = d + v.frame;
-                const float f = static_cast<float>(v.rem) * inv;
+                const float* p = d + frame;
+                const float f = static_cast<float>(rem) * inv;
                 const float s = (p[0] + (p[1] - p[0]) * f) * g;
-                out[0] += s;
-                out[1] += s;
-                out += 2;
-                advance();
+                out[2 * j] += s;
+                out[2 * j + 1] += s;
+                frame += whole;
+                rem += part;
+                if (rem >= outRate) {
+                    rem -= outRate;
+                    ++frame;
+                }
             }
         } else {
             for (std::size_t j = 0; j < run; ++j) {
-                const float* p = d + 2 * v.frame;
-                const float f = static_cast<float>(v.rem) * inv;
-                out[0] += (p[0] + (p[2] - p[0]) * f) * g;
-                out[1] += (p[1] + (p[3] - p[1]) * f) * g;
-                out += 2;
-                advance();
+                const float* p = d + 2 * frame;
+                const float f = static_cast<float>(rem) * inv;
+                out[2 * j] += (p[0] + (p[2] - p[0]) * f) * g;
+                out[2 * j + 1] += (p[1] + (p[3] - p[1]) * f) * g;
+                frame += whole;
+                rem += part;
+                if (rem >= outRate) {
+                    rem -= outRate;
+                    ++frame;
+                }
             }
         }
+        v.frame = frame;
+        v.rem = rem;
+        out += 2 * run;
         count -= run;
         if (count == 0 || atEnd()) break;
         if (v.frame != frames - 1) continue;

@@ -31,7 +31,9 @@ void Put32(Bytes& b, std::uint32_t v) {
     Put16(b, v & 0xFFFF);
     Put16(b, v >> 16);
 }
-void PutTag(Bytes& b, const char* tag) { b.insert(b.end(), tag, tag + 4); }
+void PutTag(Bytes& b, const char* tag) {
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(tag[i]));
+}
 void Chunk(Bytes& b, const char* tag, const Bytes& body, std::uint32_t declaredSize) {
     PutTag(b, tag);
     Put32(b, declaredSize);
