@@ -65,6 +65,7 @@ bool InputField::Backspace() {
 }
 
 void InputField::OnEnable() {
+    Selectable::OnEnable();
     if (Text* t = textComponent.Get()) t->richText = false;
     SyncDisplay();
 }

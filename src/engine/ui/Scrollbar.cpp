@@ -17,7 +17,10 @@ bool Vertical(SliderDirection d) { return d == SliderDirection::BottomToTop || d
 
 }  // namespace
 
-void Scrollbar::OnEnable() { UpdateVisuals(); }
+void Scrollbar::OnEnable() {
+    Selectable::OnEnable();
+    UpdateVisuals();
+}
 
 float Scrollbar::Snap(float v) const {
     v = Mathf::Clamp01(v);

@@ -10,6 +10,8 @@ void Selectable::Awake() {
     if (!targetGraphic) targetGraphic = gameObject().GetComponent<Graphic>();
 }
 
+void Selectable::OnEnable() { ApplyTint(); }
+
 void Selectable::OnDisable() {
     pressedBy_.clear();
     ApplyTint();

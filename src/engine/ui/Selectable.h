@@ -37,6 +37,7 @@ public:
     ColorBlock colors;
 
     void Awake() override;
+    void OnEnable() override;
     void OnDisable() override;
     void LateUpdate() override;
 

@@ -18,7 +18,10 @@ bool Vertical(SliderDirection d) { return d == SliderDirection::BottomToTop || d
 
 }  // namespace
 
-void Slider::OnEnable() { UpdateVisuals(); }
+void Slider::OnEnable() {
+    Selectable::OnEnable();
+    UpdateVisuals();
+}
 
 void Slider::SetMinValue(float v) {
     if (!std::isfinite(v)) {

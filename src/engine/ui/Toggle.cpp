@@ -50,6 +50,7 @@ void ToggleGroup::TurnOthersOff(Toggle& keep, bool sendCallback) {
 }
 
 void Toggle::OnEnable() {
+    Selectable::OnEnable();
     if (ToggleGroup* g = group_.Get()) {
         g->Add(*this);
         if (isOn_) g->TurnOthersOff(*this, true);
