@@ -258,6 +258,35 @@ TEST_F(RaycastTest, RaysAlongFacesAndEdgesHitAndParallelRaysBesideThemMiss) {
     EXPECT_EQ(world.RaycastAll(Ray({0.5f, 0.5f, -5}, {0, 0, 1})).size(), 2u);
 }
 
+TEST_F(RaycastTest, SmallBoxesFarFromTheOriginAreHitAlongTheirFacesButNotBesideThem) {
+    // Float steps of the coordinates here are a sizeable share of the boxes: the tolerance
+    // must follow the coordinates, not only the box size.
+    const BoxSpec specs[] = {
+        {{93.7f, -71.2f, 64.9f}, {17, 203, 41}, {0.07f, 0.3f, 0.11f}, {0.05f, 0.2f, 0.09f}},
+        {{-88.1f, 45.5f, -99.3f}, {90, 0, 270}, {0.05f, 0.05f, 0.05f}, {0.3f, 0.06f, 0.08f}},
+        {{51.3f, 97.9f, -12.4f}, {133, 71, 300}, {0.2f, 0.04f, 1}, {0.1f, 0.1f, 0}},
+    };
+    int i = 0;
+    for (const BoxSpec& spec : specs) {
+        BoxCollider& box = AddBox("small" + std::to_string(i++), spec);
+        const Transform& t = box.transform();
+        for (int face = 0; face < 3; ++face) {
+            int along = (face + 1) % 3;
+            Vector3 onFace{}, beside{}, dir{};
+            onFace[face] = 0.5f * spec.size[face];
+            beside[face] = 0.5f * spec.size[face] + 0.1f * std::max({spec.size.x, spec.size.y, spec.size.z});
+            dir[along] = 1;
+            Vector3 d = t.localToWorldMatrix().MultiplyVector(dir).Normalized();
+            Vector3 p = t.TransformPoint(onFace), q = t.TransformPoint(beside);
+            auto hit = world.Raycast(Ray(p - d * 30, d));
+            ASSERT_TRUE(hit) << box.gameObject().name << " face " << face;
+            EXPECT_EQ(hit->collider, &box);
+            EXPECT_FALSE(world.Raycast(Ray(q - d * 30, d))) << box.gameObject().name << " face " << face;
+        }
+        scene.DestroyImmediate(box.gameObject());
+    }
+}
+
 TEST_F(RaycastTest, MovingObjectsBetweenCastsInOneFrameIsSeen) {
     GameObject& parent = scene.CreateGameObject("parent");
     BoxCollider& box = AddBox("box", {{0, 0, 5}}, &parent.transform());
