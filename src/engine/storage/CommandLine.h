@@ -26,6 +26,7 @@ public:
     /// when given twice or without a value.
     [[nodiscard]] Result<std::optional<std::string>> Value(std::string_view name) const;
 
+    /// All arguments, unchanged.
     [[nodiscard]] const std::vector<std::string>& Arguments() const { return arguments_; }
 
 private:

@@ -392,7 +392,6 @@ std::shared_ptr<void> ContentStore::LoadErased(std::type_index type, std::string
     std::unique_lock lock(mutex_);
     const AssetKey key{type, request->normalised};
     if (const auto it = registered_.find(key); it != registered_.end()) return it->second;
-    if (const auto it = loaded_.find(key); it != loaded_.end()) return it->second;
 
     const std::string onceKey = "storage.content.asset:" + TypeName(type) + ":" + key.second;
     const auto loader = loaders_.find(type);
@@ -401,21 +400,25 @@ std::shared_ptr<void> ContentStore::LoadErased(std::type_index type, std::string
                                       ": no loader is registered for that type");
         return nullptr;
     }
-    const LoaderEntry entry = loader->second;  // a copy, so the loader runs unlocked
     bool refused = false;
     std::optional<ResolvedAsset> resolved =
-        ResolveLocked(path, request->components, key.second, entry.extensions, refused);
+        ResolveLocked(path, request->components, key.second, loader->second.extensions, refused);
     if (refused) return nullptr;
     if (!resolved) {
         Log::WarningOnce(onceKey, "asset " + Quoted(path) + " of type " + TypeName(type) + " not found in " +
-                                      DescribeRoots(roots_) + DescribeExtensions(entry.extensions));
+                                      DescribeRoots(roots_) + DescribeExtensions(loader->second.extensions));
         return nullptr;
     }
+    // Loaded assets are kept per file, so every spelling of a path that finds the same file
+    // shares one asset, and which file a spelling finds never depends on earlier loads.
+    const AssetKey fileKey{type, resolved->file.string()};
+    if (const auto it = loaded_.find(fileKey); it != loaded_.end()) return it->second;
+    const auto load = loader->second.load;  // a copy, so the loader runs unlocked
     lock.unlock();
 
     std::shared_ptr<void> asset;
     try {
-        asset = entry.load(*resolved);
+        asset = load(*resolved);
     } catch (const std::exception& error) {
         Log::Error("loader for " + TypeName(type) + " threw on " + Quoted(resolved->file.string()) + ": " +
                    error.what());
@@ -426,7 +429,7 @@ std::shared_ptr<void> ContentStore::LoadErased(std::type_index type, std::string
         return nullptr;
     }
     lock.lock();
-    return loaded_.try_emplace(key, std::move(asset)).first->second;
+    return loaded_.try_emplace(fileKey, std::move(asset)).first->second;
 }
 
 std::optional<std::string> Resources::LoadText(std::string_view path) {

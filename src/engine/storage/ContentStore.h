@@ -25,9 +25,9 @@
 //
 // Typed assets: Load<T>(path) returns an asset registered in code with Register<T>(path, ...)
 // if there is one (registered assets take priority over files, so code can supply or replace
-// content), else the cached result of an earlier load, else the file found as above passed to
-// the loader registered for T. Loaded assets stay cached (by type and case-folded path) until
-// ClearCache(). A missing asset, a missing loader or a failing loader logs one warning naming
+// content; they are found by the case-folded path), else the file found as above for the
+// extensions of T's loader, made into an asset by that loader. Loaded assets are cached per
+// type and file until ClearCache(): spellings of a path that find the same file share one asset. A missing asset, a missing loader or a failing loader logs one warning naming
 // the path and the type, and returns nullptr.
 //
 // All members may be called from any thread; loaders run without the store's lock held, so a
@@ -70,7 +70,7 @@ using AssetLoader = std::function<std::shared_ptr<T>(const ResolvedAsset&)>;
 
 /// The folders a ContentStore searches.
 struct ContentRoots {
-    std::filesystem::path root;
+    std::filesystem::path root;                   ///< searched last
     std::vector<std::filesystem::path> overlays;  ///< searched before root, first first
 };
 
@@ -188,12 +188,15 @@ private:
 /// installed store they warn once and return nothing.
 class Resources {
 public:
+    /// ContentStore::Load<T> of the current store.
     template <class T>
     [[nodiscard]] static std::shared_ptr<T> Load(std::string_view path) {
         ContentStore* store = CurrentOrWarn();
         return store != nullptr ? store->Load<T>(path) : nullptr;
     }
+    /// ContentStore::LoadText of the current store.
     [[nodiscard]] static std::optional<std::string> LoadText(std::string_view path);
+    /// ContentStore::LoadBytes of the current store.
     [[nodiscard]] static std::optional<std::vector<std::uint8_t>> LoadBytes(std::string_view path);
 
 private:

@@ -84,10 +84,15 @@ private:
 /// installed store they log a warning (once), return the default / false, and store nothing.
 class PlayerPrefs {
 public:
+    /// PreferenceStore::HasKey of the current store.
     [[nodiscard]] static bool HasKey(std::string_view key);
+    /// PreferenceStore::GetString of the current store.
     [[nodiscard]] static std::string GetString(std::string_view key, std::string_view defaultValue = "");
+    /// PreferenceStore::SetString of the current store.
     static bool SetString(std::string_view key, std::string_view value);
+    /// PreferenceStore::DeleteKey of the current store.
     static bool DeleteKey(std::string_view key);
+    /// PreferenceStore::DeleteAll of the current store.
     static void DeleteAll();
     /// PreferenceStore::Flush of the current store.
     static Status Save();

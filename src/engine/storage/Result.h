@@ -35,12 +35,14 @@ public:
 
     /// True when a value is held.
     [[nodiscard]] bool ok() const noexcept { return state_.index() == 0; }
+    /// Same as ok().
     explicit operator bool() const noexcept { return ok(); }
 
     /// The held value; throws BadResultAccess when this holds an error.
     [[nodiscard]] T& value() & { Check(); return std::get<0>(state_); }
     [[nodiscard]] const T& value() const& { Check(); return std::get<0>(state_); }
     [[nodiscard]] T&& value() && { Check(); return std::get<0>(std::move(state_)); }
+    /// value(), with the same check.
     T& operator*() & { return value(); }
     const T& operator*() const& { return value(); }
     T* operator->() { return &value(); }
@@ -69,7 +71,9 @@ public:
     /// A failure holding `error`.
     Result(Error error) : error_(std::move(error.message)), failed_(true) {}
 
+    /// True on success.
     [[nodiscard]] bool ok() const noexcept { return !failed_; }
+    /// Same as ok().
     explicit operator bool() const noexcept { return ok(); }
     /// The error message; empty on success.
     [[nodiscard]] const std::string& error() const noexcept { return error_; }

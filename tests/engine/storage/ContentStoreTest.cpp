@@ -184,6 +184,11 @@ TEST_F(ContentStoreTest, TypedAssetsUseLoadersCachesAndRegistrations) {
     EXPECT_EQ(easy->extension, ".json");
     EXPECT_EQ(store.Load<TextAsset>("charts/demo/SONG/easy"), easy) << "one cached asset per case-folded path";
     EXPECT_EQ(textLoads, 1);
+    // Which file a spelling finds does not depend on what was loaded before.
+    EXPECT_EQ(store.Load<TextAsset>("dup/item")->text, "root:dup/item.json");
+    EXPECT_EQ(store.Load<TextAsset>("DUP/ITEM")->text, "root:dup/Item.json");
+    EXPECT_EQ(store.Load<TextAsset>("dup/Item"), store.Load<TextAsset>("DUP/ITEM"));
+    EXPECT_EQ(textLoads, 3);
 
     const std::shared_ptr<Sound> audio = store.Load<Sound>("Charts/Demo/audio");
     ASSERT_NE(audio, nullptr);
@@ -208,7 +213,7 @@ TEST_F(ContentStoreTest, TypedAssetsUseLoadersCachesAndRegistrations) {
     store.ClearCache();
     EXPECT_NE(store.Load<TextAsset>("Charts/Demo/song/Easy"), easy) << "ClearCache drops loaded assets";
     EXPECT_EQ(store.Load<Unloadable>("generated/sprite"), generated) << "ClearCache keeps registered assets";
-    EXPECT_EQ(textLoads, 3);
+    EXPECT_EQ(textLoads, 5);
 }
 
 TEST_F(ContentStoreTest, FailedLoadsWarnOnceNamingPathAndType) {
