@@ -70,6 +70,7 @@ Tween TweenManager::Create(Property property, const TweenTarget& owner, void* fi
     r.property = property;
     r.ease = defaultEase_;
     r.duration = SanitizeSeconds(duration, "duration");
+    r.inverseDuration = r.duration > 0 ? 1.0 / r.duration : 0.0;
     r.end = to;
     r.field = field;
     r.target = owner.id();
@@ -242,32 +243,47 @@ TweenManager::Value4 TweenManager::Read(std::uint32_t slot) {
     return {};
 }
 
-void TweenManager::Write(std::uint32_t slot, const Value4& value) {
-    Record& r = records_[slot];
+inline bool TweenManager::WriteDirect(const Record& r, const Value4& value) {
     const float* v = value.v;
     auto* transform = static_cast<Transform*>(r.field);
     switch (r.property) {
-        case Property::Position: transform->SetPosition({v[0], v[1], v[2]}); return;
-        case Property::LocalPosition: transform->SetLocalPosition({v[0], v[1], v[2]}); return;
+        case Property::Position: transform->SetPosition({v[0], v[1], v[2]}); return true;
+        case Property::LocalPosition: transform->SetLocalPosition({v[0], v[1], v[2]}); return true;
         case Property::LocalAxis: {
             Vector3 p = transform->localPosition();
             p[r.axis] = v[0];
             transform->SetLocalPosition(p);
-            return;
+            return true;
         }
-        case Property::LocalEuler: transform->SetLocalEulerAngles({v[0], v[1], v[2]}); return;
-        case Property::LocalScale: transform->SetLocalScale({v[0], v[1], v[2]}); return;
-        case Property::ColorField: *static_cast<Color*>(r.field) = Clamped({v[0], v[1], v[2], v[3]}); return;
-        case Property::ColorAccess: access_[slot].setColor(Clamped({v[0], v[1], v[2], v[3]})); return;
-        case Property::AlphaField: static_cast<Color*>(r.field)->a = Mathf::Clamp01(v[0]); return;
+        case Property::LocalEuler: transform->SetLocalEulerAngles({v[0], v[1], v[2]}); return true;
+        case Property::LocalScale: transform->SetLocalScale({v[0], v[1], v[2]}); return true;
+        case Property::ColorField: *static_cast<Color*>(r.field) = Clamped({v[0], v[1], v[2], v[3]}); return true;
+        case Property::AlphaField: static_cast<Color*>(r.field)->a = Mathf::Clamp01(v[0]); return true;
+        case Property::FloatField:
+            *static_cast<float*>(r.field) = r.clamp01 ? Mathf::Clamp01(v[0]) : v[0];
+            return true;
+        case Property::ColorAccess:
+        case Property::AlphaAccess:
+        case Property::FloatAccess: return false;
+    }
+    return false;
+}
+
+void TweenManager::Write(std::uint32_t slot, const Value4& value) {
+    Record& r = records_[slot];
+    if (WriteDirect(r, value)) return;
+    const float* v = value.v;
+    Access& a = access_[slot];
+    switch (r.property) {
+        case Property::ColorAccess: a.setColor(Clamped({v[0], v[1], v[2], v[3]})); return;
         case Property::AlphaAccess: {
-            Color c = access_[slot].getColor();
+            Color c = a.getColor();
             c.a = Mathf::Clamp01(v[0]);
-            access_[slot].setColor(c);
+            a.setColor(c);
             return;
         }
-        case Property::FloatField: *static_cast<float*>(r.field) = r.clamp01 ? Mathf::Clamp01(v[0]) : v[0]; return;
-        case Property::FloatAccess: access_[slot].setFloat(r.clamp01 ? Mathf::Clamp01(v[0]) : v[0]); return;
+        case Property::FloatAccess: a.setFloat(r.clamp01 ? Mathf::Clamp01(v[0]) : v[0]); return;
+        default: return;
     }
 }
 
@@ -292,7 +308,7 @@ void TweenManager::Step(std::uint32_t slot, double gameDelta, double unscaledDel
     Record& r = records_[slot];
     if (r.status != Status::Running || r.paused) return;
     if (!TargetAlive(r)) {
-        r.status = Status::Killed;
+        Retire(r, Status::Killed);
         return;
     }
     r.clock += r.unscaled ? unscaledDelta : gameDelta;
@@ -301,7 +317,7 @@ void TweenManager::Step(std::uint32_t slot, double gameDelta, double unscaledDel
         Begin(slot);
         if (r.status != Status::Running) return;  // a getter stopped it
         if (!TargetAlive(r)) {
-            r.status = Status::Killed;
+            Retire(r, Status::Killed);
             return;
         }
     }
@@ -311,16 +327,26 @@ void TweenManager::Step(std::uint32_t slot, double gameDelta, double unscaledDel
         if (auto callback = JumpToEnd(slot)) due_.push_back(std::move(callback));
         return;
     }
-    double cycles = t / duration;
-    const double nearest = std::round(cycles);
-    if (std::fabs(cycles - nearest) * duration <= kTolerance) cycles = nearest;
-    const double whole = std::floor(cycles);
-    float fraction = static_cast<float>(cycles - whole);
-    if (r.loopType == LoopType::Yoyo && std::fmod(whole, 2.0) != 0) fraction = 1.0f - fraction;
+    float fraction = 0;
+    if (t + kTolerance < duration) {
+        fraction = static_cast<float>(t * r.inverseDuration);  // the first play: no loop arithmetic
+    } else {
+        double cycles = t * r.inverseDuration;
+        if (cycles >= 1e15) cycles = std::fmod(cycles, 2.0);  // keeps the parity, avoids integer overflow
+        // An integer conversion instead of floor: that is a library call on baseline x86-64.
+        auto whole = static_cast<std::int64_t>(cycles);
+        double within = cycles - static_cast<double>(whole);
+        if ((1.0 - within) * duration <= kTolerance) {  // on the boundary: the next play begins
+            ++whole;
+            within = 0;
+        }
+        fraction = static_cast<float>(within);
+        if (r.loopType == LoopType::Yoyo && (whole & 1) != 0) fraction = 1.0f - fraction;
+    }
     const float e = Evaluate(r.ease, fraction);
     Value4 value;
     for (int i = 0; i < 4; ++i) value.v[i] = r.start.v[i] + (r.end.v[i] - r.start.v[i]) * e;
-    Write(slot, value);
+    if (!WriteDirect(r, value)) Write(slot, value);  // getters/setters out of line
 }
 
 std::function<void()> TweenManager::JumpToEnd(std::uint32_t slot) {
@@ -329,11 +355,11 @@ std::function<void()> TweenManager::JumpToEnd(std::uint32_t slot) {
     if (!r.started) Begin(slot);
     if (r.status != Status::Running) return {};
     if (!TargetAlive(r)) {
-        r.status = Status::Killed;
+        Retire(r, Status::Killed);
         return {};
     }
     // Finished before the write, so a setter that kills this tween again does nothing.
-    r.status = Status::Finished;
+    Retire(r, Status::Finished);
     Write(slot, FinalValue(r));
     std::function<void()> callback;
     callback.swap(access_[slot].onComplete);
@@ -376,7 +402,8 @@ void TweenManager::Release(std::uint32_t slot) {
 }
 
 void TweenManager::Compact() {
-    if (stepping_ || userCalls_ > 0) return;
+    if (!needsCompact_ || stepping_ || userCalls_ > 0) return;
+    needsCompact_ = false;
     std::size_t kept = 0;
     for (std::size_t i = 0; i < order_.size(); ++i) {
         const std::uint32_t slot = order_[i];
@@ -407,7 +434,7 @@ void TweenManager::Reserve(std::size_t count) {
 
 void TweenManager::KillSlots(const std::vector<std::uint32_t>& slots, bool complete) {
     if (!complete) {
-        for (std::uint32_t slot : slots) records_[slot].status = Status::Killed;
+        for (std::uint32_t slot : slots) Retire(records_[slot], Status::Killed);
     } else {
         std::vector<std::function<void()>> callbacks;
         ++userCalls_;
@@ -496,7 +523,7 @@ void TweenManager::OnStage(FrameStage stage) {
 void TweenManager::OnSceneUnloading(Scene& scene) {
     for (std::uint32_t slot : order_) {
         Record& r = records_[slot];
-        if (r.status == Status::Running && r.scene == &scene) r.status = Status::Killed;
+        if (r.status == Status::Running && r.scene == &scene) Retire(r, Status::Killed);
     }
     Compact();
 }
@@ -505,7 +532,7 @@ void TweenManager::OnSceneLoaded(Scene& scene) {
     // Tweens started while the previous scene was being torn down belong to no live scene.
     for (std::uint32_t slot : order_) {
         Record& r = records_[slot];
-        if (r.status == Status::Running && r.scene && r.scene != &scene) r.status = Status::Killed;
+        if (r.status == Status::Running && r.scene && r.scene != &scene) Retire(r, Status::Killed);
     }
     Compact();
 }
@@ -589,7 +616,7 @@ void TweenManager::From(const Tween& t) {
         return;
     }
     if (!TargetAlive(*r)) {
-        r->status = Status::Killed;
+        Retire(*r, Status::Killed);
         return;
     }
     ++userCalls_;
@@ -621,7 +648,7 @@ void TweenManager::FromValue(const Tween& t, ValueKind kind, Value4 value) {
         return;
     }
     if (!TargetAlive(*r)) {
-        r->status = Status::Killed;
+        Retire(*r, Status::Killed);
         return;
     }
     ApplyStartNow(t.slot_, value);

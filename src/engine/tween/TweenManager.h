@@ -194,6 +194,7 @@ private:
         float duration = 0;
         float delay = 0;
         double clock = 0;  // seconds since creation, pauses excluded
+        double inverseDuration = 0;
         Value4 start;
         Value4 end;  // the offset until the start, for relative tweens
         void* field = nullptr;
@@ -217,6 +218,8 @@ private:
     [[nodiscard]] bool TargetAlive(const Record& r) const { return !r.life || r.life->alive; }
     Value4 Read(std::uint32_t slot);
     void Write(std::uint32_t slot, const Value4& value);
+    /// Writes targets reached without user code; false for getter/setter targets.
+    static bool WriteDirect(const Record& r, const Value4& value);
     void Begin(std::uint32_t slot);
     void Step(std::uint32_t slot, double gameDelta, double unscaledDelta);
     Value4 FinalValue(const Record& r) const;
@@ -224,6 +227,11 @@ private:
     std::function<void()> JumpToEnd(std::uint32_t slot);
     void KillSlots(const std::vector<std::uint32_t>& slots, bool complete);
     void ApplyStartNow(std::uint32_t slot, const Value4& start);
+    /// Ends a tween; its slot is released by the next Compact.
+    void Retire(Record& r, Status status) {
+        r.status = status;
+        needsCompact_ = true;
+    }
     void Release(std::uint32_t slot);
     void Compact();
 
@@ -253,6 +261,7 @@ private:
     bool advancing_ = false;  // inside Advance, callbacks included: no nested Advance
     bool stepping_ = false;   // inside the pass over the tweens: slots must not be released
     int userCalls_ = 0;       // getters/setters running outside the pass: same
+    bool needsCompact_ = false;
 };
 
 }  // namespace engine

@@ -345,13 +345,14 @@ TEST_F(TweenTest, ZeroDurationCompletesOnItsFirstStep) {
 }
 
 TEST_F(TweenTest, OvershootLandsExactlyOnTheEndValue) {
-    float value = 0.1f;
-    tweens.Value(&value, &value, 0.7f, 0.05f).SetEase(Ease::InOutSine);  // ends mid-frame
-    float big = 0;
-    tweens.Value(&big, &big, 3.3f, 0.5f);
+    // Pairs for which start + (end - start) * 1 is not exactly end in float.
+    float value = 1.1f;
+    tweens.Value(&value, &value, -0.7f, 0.05f).SetEase(Ease::InOutSine);
+    float big = -1.3f;
+    tweens.Value(&big, &big, 7.1f, 0.5f);
     tweens.Advance(10.0f, 10.0f);  // one huge step, far past the end
-    EXPECT_EQ(value, 0.7f);
-    EXPECT_EQ(big, 3.3f);
+    EXPECT_EQ(value, -0.7f);
+    EXPECT_EQ(big, 7.1f);
     EXPECT_EQ(tweens.activeCount(), 0);
 }
 
