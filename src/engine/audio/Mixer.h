@@ -22,6 +22,9 @@
 // inside Render frees its slot but keeps its clip reference until the next game-thread call
 // (ReleaseFinished, Play or Stop) drops it, so the audio thread never runs a clip's destructor.
 // dspSamples() is an atomic read and takes no lock.
+// A game-thread call therefore waits at most one block's mix (about 10 µs for 64 voices at
+// 480 frames; see bench/audio). The mutex is not fair: a device calls Render once per period
+// and must not call it back to back in a tight loop, or waiting callers can starve.
 
 #include <atomic>
 #include <cstddef>

@@ -17,16 +17,20 @@ std::atomic<long> g_news{0};
 std::atomic<long> g_deletes{0};
 }  // namespace
 
-void* operator new(std::size_t n) {
+[[gnu::noinline]] void* operator new(std::size_t n) {
     g_news.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept {
+// Kept out of line: once inlined into a delete-expression, GCC flags the free() as mismatched.
+namespace {
+[[gnu::noinline]] void CountedFree(void* p) noexcept {
     if (p) g_deletes.fetch_add(1, std::memory_order_relaxed);
     std::free(p);
 }
-void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+}  // namespace
+[[gnu::noinline]] void operator delete(void* p) noexcept { CountedFree(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { CountedFree(p); }
 
 namespace {
 
