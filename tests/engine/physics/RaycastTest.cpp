@@ -22,7 +22,7 @@ void ExpectNear(Vector3 a, Vector3 b, float tol = 1e-4f) {
     EXPECT_NEAR(a.z, b.z, tol);
 }
 
-struct BoxSpec {
+struct BoxSetup {
     Vector3 position;
     Vector3 euler{};
     Vector3 scale{1, 1, 1};
@@ -37,7 +37,7 @@ protected:
     Scene& scene = eng.activeScene();
     PhysicsWorld& world = PhysicsWorld::Of(scene);
 
-    BoxCollider& AddBox(const std::string& name, const BoxSpec& s, Transform* parent = nullptr) {
+    BoxCollider& AddBox(const std::string& name, const BoxSetup& s, Transform* parent = nullptr) {
         GameObject& g = scene.CreateGameObject(name, parent);
         g.layer = s.layer;
         g.transform().SetLocalPosition(s.position);
@@ -261,20 +261,20 @@ TEST_F(RaycastTest, RaysAlongFacesAndEdgesHitAndParallelRaysBesideThemMiss) {
 TEST_F(RaycastTest, SmallBoxesFarFromTheOriginAreHitAlongTheirFacesButNotBesideThem) {
     // Float steps of the coordinates here are a sizeable share of the boxes: the tolerance
     // must follow the coordinates, not only the box size.
-    const BoxSpec specs[] = {
+    const BoxSetup setups[] = {
         {{93.7f, -71.2f, 64.9f}, {17, 203, 41}, {0.07f, 0.3f, 0.11f}, {0.05f, 0.2f, 0.09f}},
         {{-88.1f, 45.5f, -99.3f}, {90, 0, 270}, {0.05f, 0.05f, 0.05f}, {0.3f, 0.06f, 0.08f}},
         {{51.3f, 97.9f, -12.4f}, {133, 71, 300}, {0.2f, 0.04f, 1}, {0.1f, 0.1f, 0}},
     };
     int i = 0;
-    for (const BoxSpec& spec : specs) {
-        BoxCollider& box = AddBox("small" + std::to_string(i++), spec);
+    for (const BoxSetup& setup : setups) {
+        BoxCollider& box = AddBox("small" + std::to_string(i++), setup);
         const Transform& t = box.transform();
         for (int face = 0; face < 3; ++face) {
             int along = (face + 1) % 3;
             Vector3 onFace{}, beside{}, dir{};
-            onFace[face] = 0.5f * spec.size[face];
-            beside[face] = 0.5f * spec.size[face] + 0.1f * std::max({spec.size.x, spec.size.y, spec.size.z});
+            onFace[face] = 0.5f * setup.size[face];
+            beside[face] = 0.5f * setup.size[face] + 0.1f * std::max({setup.size.x, setup.size.y, setup.size.z});
             dir[along] = 1;
             Vector3 d = t.localToWorldMatrix().MultiplyVector(dir).Normalized();
             Vector3 p = t.TransformPoint(onFace), q = t.TransformPoint(beside);
