@@ -58,6 +58,11 @@ void Toggle::OnEnable() {
     UpdateGraphic();
 }
 
+void Toggle::LateUpdate() {
+    Selectable::LateUpdate();
+    UpdateGraphic();
+}
+
 void Toggle::OnDestroy() {
     if (ToggleGroup* g = group_.Get()) g->Remove(*this);
 }

@@ -41,10 +41,12 @@ private:
 class Toggle : public Selectable, public IPointerClickHandler {
 public:
     UIEvent<bool> onValueChanged;
-    /// Shown while on (enabled) and hidden while off (disabled): the check mark.
+    /// Shown while on (enabled) and hidden while off (disabled): the check mark. Kept in step
+    /// at every change and every frame, so it may be assigned at any time.
     Handle<Graphic> graphic;
 
     void OnEnable() override;
+    void LateUpdate() override;
     void OnDestroy() override;
     void OnPointerClick(PointerEventData& e) override;
 
