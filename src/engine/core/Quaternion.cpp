@@ -31,26 +31,29 @@ Quaternion Quaternion::Normalized() const {
 
 Vector3 Quaternion::EulerAngles() const {
     // Rotation matrix of R = Ry * Rx * Rz; r12 = -sin(x), r10/r11 give z, r02/r22 give y.
-    Quaternion q = Normalized();
-    float r02 = 2 * (q.x * q.z + q.w * q.y);
-    float r10 = 2 * (q.x * q.y + q.w * q.z);
-    float r11 = 1 - 2 * (q.x * q.x + q.z * q.z);
-    float r12 = 2 * (q.y * q.z - q.w * q.x);
-    float r22 = 1 - 2 * (q.x * q.x + q.y * q.y);
-    float r00 = 1 - 2 * (q.y * q.y + q.z * q.z);
-    float r20 = 2 * (q.x * q.z - q.w * q.y);
-    float sx = std::clamp(-r12, -1.0f, 1.0f);
-    float ax = std::asin(sx);
-    float ay, az;
-    if (std::fabs(sx) < 0.99999f) {
+    // Computed in double: near +-90 degrees of pitch the small terms need the precision.
+    Quaternion n = Normalized();
+    double x = n.x, y = n.y, z = n.z, w = n.w;
+    double r02 = 2 * (x * z + w * y);
+    double r10 = 2 * (x * y + w * z);
+    double r11 = 1 - 2 * (x * x + z * z);
+    double r12 = 2 * (y * z - w * x);
+    double r22 = 1 - 2 * (x * x + y * y);
+    double r00 = 1 - 2 * (y * y + z * z);
+    double r20 = 2 * (x * z - w * y);
+    double cx = std::sqrt(r02 * r02 + r22 * r22);
+    double ax = std::atan2(-r12, cx);  // keeps full precision near the poles, unlike asin
+    double ay, az;
+    if (cx > 1e-7) {
         ay = std::atan2(r02, r22);
         az = std::atan2(r10, r11);
-    } else {
+    } else {  // a true pole: only y + z (or y - z) is defined; put it all in y
         az = 0;
         ay = std::atan2(-r20, r00);
     }
-    return {Mathf::WrapDegrees(ax * Mathf::Rad2Deg), Mathf::WrapDegrees(ay * Mathf::Rad2Deg),
-            Mathf::WrapDegrees(az * Mathf::Rad2Deg)};
+    constexpr double toDeg = 180.0 / 3.14159265358979323846;
+    return {Mathf::WrapDegrees(static_cast<float>(ax * toDeg)), Mathf::WrapDegrees(static_cast<float>(ay * toDeg)),
+            Mathf::WrapDegrees(static_cast<float>(az * toDeg))};
 }
 
 }  // namespace engine

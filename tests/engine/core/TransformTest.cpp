@@ -30,14 +30,19 @@ TEST(Rotation, EulerAnglesApplyZThenXThenYInALeftHandedFrame) {
 }
 
 TEST(Rotation, EulerAnglesRoundTripThroughQuaternions) {
-    for (Vector3 e : {Vector3{10, 20, 30}, Vector3{-45, 170, 5}, Vector3{80, -30, 200}, Vector3{0, 0, 270}}) {
+    // Compared by what the rotations do to the axes (an angle between nearly equal float
+    // quaternions cannot be measured finer than a few hundredths of a degree).
+    auto same = [](const Quaternion& a, const Quaternion& b) {
+        for (Vector3 v : {Vector3::Right(), Vector3::Up(), Vector3::Forward()})
+            if (((a * v) - (b * v)).Magnitude() > 2e-5f) return false;
+        return true;
+    };
+    for (Vector3 e : {Vector3{10, 20, 30}, Vector3{-45, 170, 5}, Vector3{80, -30, 200}, Vector3{0, 0, 270},
+                      Vector3{90, 30, 40}, Vector3{89.9f, 10, 20}, Vector3{450, 0, 0}, Vector3{-90, 0, 15}}) {
         Quaternion q = Quaternion::Euler(e);
-        Quaternion back = Quaternion::Euler(q.EulerAngles());
-        EXPECT_LT(Quaternion::Angle(q, back), 0.05f) << e.x << "," << e.y << "," << e.z;
+        EXPECT_TRUE(same(q, Quaternion::Euler(q.EulerAngles()))) << e.x << "," << e.y << "," << e.z;
     }
-    // At the pole the decomposition still rebuilds the same rotation.
-    Quaternion pole = Quaternion::Euler(90, 30, 40);
-    EXPECT_LT(Quaternion::Angle(pole, Quaternion::Euler(pole.EulerAngles())), 0.05f);
+    EXPECT_NEAR(Quaternion::Euler(450, 0, 0).EulerAngles().x, 90.0f, 1e-3f);
 }
 
 TEST(Matrix, InverseUndoesTransformsAndSingularGivesIdentity) {
