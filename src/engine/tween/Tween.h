@@ -52,11 +52,14 @@ public:
     [[nodiscard]] const std::shared_ptr<detail::Life>& life() const { return life_; }
     /// The owner's scene, or null when the target is a plain id.
     [[nodiscard]] const Scene* scene() const { return scene_; }
+    /// The GameObject the owner is or belongs to, or null when the target is a plain id.
+    [[nodiscard]] const Object* object() const { return object_; }
 
 private:
     const void* id_ = nullptr;
     std::shared_ptr<detail::Life> life_;
     const Scene* scene_ = nullptr;
+    const Object* object_ = nullptr;
 };
 
 class Tween {

@@ -34,10 +34,13 @@ Color Clamped(Color c) {
 }  // namespace
 
 TweenTarget::TweenTarget(const Object& owner) : id_(&owner), life_(owner.LifeToken()) {
-    if (const auto* c = dynamic_cast<const Component*>(&owner))
+    if (const auto* c = dynamic_cast<const Component*>(&owner)) {
         scene_ = &c->scene();
-    else if (const auto* g = dynamic_cast<const GameObject*>(&owner))
+        object_ = &c->gameObject();
+    } else if (const auto* g = dynamic_cast<const GameObject*>(&owner)) {
         scene_ = &g->scene();
+        object_ = g;
+    }
 }
 
 TweenTarget::TweenTarget(const Object* owner) {
@@ -74,6 +77,7 @@ Tween TweenManager::Create(Property property, const TweenTarget& owner, void* fi
     r.end = to;
     r.field = field;
     r.target = owner.id();
+    r.object = owner.object();
     r.life = owner.life();
     r.scene = owner.scene();
     if (!r.scene && engine_) r.scene = &engine_->activeScene();
@@ -392,6 +396,7 @@ void TweenManager::Release(std::uint32_t slot) {
     r.life.reset();
     r.field = nullptr;
     r.target = nullptr;
+    r.object = nullptr;
     Access& a = access_[slot];
     a.getFloat = nullptr;
     a.setFloat = nullptr;
@@ -448,14 +453,32 @@ void TweenManager::KillSlots(const std::vector<std::uint32_t>& slots, bool compl
 }
 
 int TweenManager::Kill(const void* target, bool complete) {
-    if (!target) return 0;
     std::vector<std::uint32_t> slots;
-    for (std::uint32_t slot : order_) {
-        const Record& r = records_[slot];
-        if (r.status == Status::Running && r.target == target && TargetAlive(r)) slots.push_back(slot);
-    }
+    for (std::uint32_t slot : order_)
+        if (Matches(records_[slot], target)) slots.push_back(slot);
     KillSlots(slots, complete);
     return static_cast<int>(slots.size());
+}
+
+int TweenManager::PauseMatching(const void* target, bool paused) {
+    int count = 0;
+    for (std::uint32_t slot : order_) {
+        Record& r = records_[slot];
+        if (Matches(r, target)) {
+            r.paused = paused;
+            ++count;
+        }
+    }
+    return count;
+}
+
+int TweenManager::Pause(const void* target) { return PauseMatching(target, true); }
+int TweenManager::Play(const void* target) { return PauseMatching(target, false); }
+
+bool TweenManager::IsTweening(const void* target) const {
+    for (std::uint32_t slot : order_)
+        if (Matches(records_[slot], target)) return true;
+    return false;
 }
 
 int TweenManager::KillAll(bool complete) {
@@ -466,41 +489,6 @@ int TweenManager::KillAll(bool complete) {
     }
     KillSlots(slots, complete);
     return static_cast<int>(slots.size());
-}
-
-int TweenManager::Pause(const void* target) {
-    if (!target) return 0;
-    int count = 0;
-    for (std::uint32_t slot : order_) {
-        Record& r = records_[slot];
-        if (r.status == Status::Running && r.target == target && TargetAlive(r)) {
-            r.paused = true;
-            ++count;
-        }
-    }
-    return count;
-}
-
-int TweenManager::Play(const void* target) {
-    if (!target) return 0;
-    int count = 0;
-    for (std::uint32_t slot : order_) {
-        Record& r = records_[slot];
-        if (r.status == Status::Running && r.target == target && TargetAlive(r)) {
-            r.paused = false;
-            ++count;
-        }
-    }
-    return count;
-}
-
-bool TweenManager::IsTweening(const void* target) const {
-    if (!target) return false;
-    for (std::uint32_t slot : order_) {
-        const Record& r = records_[slot];
-        if (r.status == Status::Running && r.target == target && TargetAlive(r)) return true;
-    }
-    return false;
 }
 
 int TweenManager::activeCount() const {

@@ -128,15 +128,19 @@ public:
     Tween Value(TweenTarget owner, std::function<float()> get, std::function<void(float)> set, float to,
                 float duration);
 
-    // Control by target: the id given at creation (the Transform for transform tweens).
-    // Each returns how many tweens it affected.
+    // Control by target: the id given at creation (the Transform for transform tweens; see
+    // TweenTarget). A GameObject also reaches the tweens of its Transform and of its
+    // components (not of its children). Targets are only compared, never dereferenced, so
+    // the pointer of a destroyed object is harmless. Each returns how many tweens it affected.
 
     /// Stops every tween of the target; complete = true first sets each one's end value and
     /// then calls their OnComplete callbacks in creation order.
     int Kill(const void* target, bool complete = false);
     int Kill(const Object& target, bool complete = false) { return Kill(static_cast<const void*>(&target), complete); }
+    /// Freezes every tween of the target until Play.
     int Pause(const void* target);
     int Pause(const Object& target) { return Pause(static_cast<const void*>(&target)); }
+    /// Resumes every paused tween of the target.
     int Play(const void* target);
     int Play(const Object& target) { return Play(static_cast<const void*>(&target)); }
     int KillAll(bool complete = false);
@@ -199,6 +203,7 @@ private:
         Value4 end;  // the offset until the start, for relative tweens
         void* field = nullptr;
         const void* target = nullptr;
+        const void* object = nullptr;  // the GameObject owning the target, if any
         std::shared_ptr<detail::Life> life;
         const Scene* scene = nullptr;
     };
@@ -226,6 +231,10 @@ private:
     /// Sets the end value and marks the tween finished; returns its callback.
     std::function<void()> JumpToEnd(std::uint32_t slot);
     void KillSlots(const std::vector<std::uint32_t>& slots, bool complete);
+    [[nodiscard]] bool Matches(const Record& r, const void* target) const {
+        return target && r.status == Status::Running && TargetAlive(r) && (r.target == target || r.object == target);
+    }
+    int PauseMatching(const void* target, bool paused);
     void ApplyStartNow(std::uint32_t slot, const Value4& start);
     /// Ends a tween; its slot is released by the next Compact.
     void Retire(Record& r, Status status) {

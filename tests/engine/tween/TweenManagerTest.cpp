@@ -207,6 +207,24 @@ TEST_F(TweenTest, KillWithAndWithoutCompleting) {
     EXPECT_EQ(calls.size(), 1u);
 }
 
+TEST_F(TweenTest, AGameObjectTargetReachesItsTransformAndComponentsButNotItsChildren) {
+    engine::GameObject& go = eng.activeScene().CreateGameObject("Card");
+    auto& sprite = go.AddComponent<Sprite>();
+    Transform& child = eng.activeScene().CreateGameObject("Child", &go.transform()).transform();
+    tweens.LocalMoveX(go.transform(), 1.0f, 1.0f);
+    tweens.Fade(sprite, &sprite.opacity, 0.0f, 1.0f);
+    Tween childTween = tweens.LocalMoveX(child, 1.0f, 1.0f);
+    EXPECT_EQ(tweens.Pause(&go), 2);  // an Object pointer is treated like the object
+    EXPECT_TRUE(childTween.IsPlaying());
+    EXPECT_EQ(tweens.Play(go), 2);
+    EXPECT_TRUE(tweens.IsTweening(&sprite));
+    EXPECT_EQ(tweens.Kill(go, true), 2);
+    EXPECT_EQ(go.transform().localPosition().x, 1.0f);
+    EXPECT_EQ(sprite.opacity, 0.0f);
+    EXPECT_TRUE(childTween.IsActive());
+    EXPECT_FALSE(tweens.IsTweening(go));
+}
+
 TEST_F(TweenTest, KillCompletingATweenStillInItsDelayUsesTheCurrentValue) {
     Transform& t = MakeTransform();
     t.SetLocalPosition({4, 0, 0});
