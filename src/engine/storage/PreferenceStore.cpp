@@ -30,10 +30,10 @@ std::string Timestamp() {
 
 // Why `document` is not an object of strings, or nullopt when it is one.
 std::optional<std::string> ShapeProblem(const nlohmann::json& document) {
-    if (!document.is_object()) return "expected a JSON object of strings, found " + std::string(document.type_name());
+    if (!document.is_object()) return "expected a JSON object of strings, found " + records::Describe(document);
     for (const auto& [key, value] : document.items()) {
         if (!value.is_string()) {
-            return "entry " + Quoted(key) + " is " + std::string(value.type_name()) + ", not a string";
+            return "entry " + Quoted(key) + " is not a string: " + records::Describe(value);
         }
     }
     return std::nullopt;
@@ -68,13 +68,13 @@ void PreferenceStore::Load() {
         SetAside(text.error());
         return;
     }
-    Result<nlohmann::json> document = ParseJsonText(*text, file_.string());
+    Result<nlohmann::json> document = ParseJsonText(*text, kFileName);
     if (!document) {
         SetAside(document.error());
         return;
     }
     if (auto problem = ShapeProblem(*document)) {
-        SetAside(Quoted(file_.string()) + ": " + *problem);
+        SetAside(*problem);
         return;
     }
     for (auto& [key, value] : document->items()) entries_.emplace(key, value.get<std::string>());
