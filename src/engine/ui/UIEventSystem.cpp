@@ -209,8 +209,14 @@ void UIEventSystem::Release(PointerState& p, Vector2 position, bool allowClick) 
     GameObject* clickTarget = e.pointerClick.Get();
     if (allowClick && e.eligibleForClick && clickTarget &&
         FindEventHandler<IPointerClickHandler>(e.pointerCurrentRaycast.gameObject.Get()) == clickTarget) {
-        if (ExecuteEvent<IPointerClickHandler>(clickTarget, [&e](IPointerClickHandler& x) { x.OnPointerClick(e); }))
-            clicks_.push_back({e.pointerId, clickTarget, clickTarget, clickTarget->name, engine_.time().frameCount});
+        // A control that is not interactable is told too (it ignores it); only accepted clicks
+        // are recorded.
+        auto* control = clickTarget->GetComponent<Selectable>();
+        bool refused = control && !control->IsInteractable();
+        std::string name = clickTarget->name;
+        if (ExecuteEvent<IPointerClickHandler>(clickTarget, [&e](IPointerClickHandler& x) { x.OnPointerClick(e); }) &&
+            !refused)
+            clicks_.push_back({e.pointerId, clickTarget, clickTarget, std::move(name), engine_.time().frameCount});
     }
     if (e.dragging)
         ExecuteEvent<IEndDragHandler>(e.pointerDrag.Get(), [&e](IEndDragHandler& x) { x.OnEndDrag(e); });

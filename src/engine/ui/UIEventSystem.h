@@ -38,7 +38,8 @@ namespace engine {
 
 class GameObject;
 
-/// A click delivered by the event system.
+/// A click the event system delivered and the control accepted (a control that is not
+/// interactable refuses it).
 struct UIClickRecord {
     int pointerId = 0;
     Handle<GameObject> target;  ///< the object whose click handlers ran (dead once destroyed)

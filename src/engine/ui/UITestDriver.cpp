@@ -9,6 +9,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasSpace.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/UIEventSystem.h"
 
 namespace engine {
@@ -65,8 +66,10 @@ UIClickReport ClickUIObject(Engine& engine, std::string_view nameOrPath, int fin
         std::string under = report.topmost ? "\"" + report.topmost->name + "\"" : "nothing";
         if (!clickedName.empty())
             return fail("the click went to \"" + clickedName + "\" instead (topmost: " + under + ")");
-        return fail("no click was delivered (topmost at the point: " + under +
-                    "; it may be covered, not interactable, or not clickable)");
+        if (GameObject* t = scene.Find(nameOrPath))
+            if (auto* control = t->GetComponentInParent<Selectable>(); control && !control->IsInteractable())
+                return fail("\"" + control->gameObject().name + "\" is not interactable");
+        return fail("no click was delivered (topmost at the point: " + under + "; it may be covered or not clickable)");
     }
     return report;
 }
