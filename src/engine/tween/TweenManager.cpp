@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <utility>
@@ -251,7 +252,6 @@ inline bool TweenManager::WriteDirect(const Record& r, const Value4& value) {
     const float* v = value.v;
     auto* transform = static_cast<Transform*>(r.field);
     switch (r.property) {
-        case Property::Position: transform->SetPosition({v[0], v[1], v[2]}); return true;
         case Property::LocalPosition: transform->SetLocalPosition({v[0], v[1], v[2]}); return true;
         case Property::LocalAxis: {
             Vector3 p = transform->localPosition();
@@ -266,11 +266,30 @@ inline bool TweenManager::WriteDirect(const Record& r, const Value4& value) {
         case Property::FloatField:
             *static_cast<float*>(r.field) = r.clamp01 ? Mathf::Clamp01(v[0]) : v[0];
             return true;
+        case Property::Position:
         case Property::ColorAccess:
         case Property::AlphaAccess:
         case Property::FloatAccess: return false;
     }
     return false;
+}
+
+void TweenManager::WriteWorldPosition(std::uint32_t slot, Vector3 world) {
+    auto* transform = static_cast<Transform*>(records_[slot].field);
+    const Transform* parent = transform->parent();
+    if (!parent) {
+        transform->SetLocalPosition(world);
+        return;
+    }
+    // The same arithmetic as Transform::SetPosition, with the inverse kept between frames.
+    const Matrix4x4& parentWorld = parent->localToWorldMatrix();
+    Access& a = access_[slot];
+    if (!a.parentCached || std::memcmp(&a.parentWorld, &parentWorld, sizeof(Matrix4x4)) != 0) {
+        a.parentWorld = parentWorld;
+        a.parentInverse = parentWorld.Inverse();
+        a.parentCached = true;
+    }
+    transform->SetLocalPosition(a.parentInverse.MultiplyPoint3x4(world));
 }
 
 void TweenManager::Write(std::uint32_t slot, const Value4& value) {
@@ -279,6 +298,7 @@ void TweenManager::Write(std::uint32_t slot, const Value4& value) {
     const float* v = value.v;
     Access& a = access_[slot];
     switch (r.property) {
+        case Property::Position: WriteWorldPosition(slot, {v[0], v[1], v[2]}); return;
         case Property::ColorAccess: a.setColor(Clamped({v[0], v[1], v[2], v[3]})); return;
         case Property::AlphaAccess: {
             Color c = a.getColor();
@@ -403,6 +423,7 @@ void TweenManager::Release(std::uint32_t slot) {
     a.getColor = nullptr;
     a.setColor = nullptr;
     a.onComplete = nullptr;
+    a.parentCached = false;
     free_.push_back(slot);
 }
 

@@ -47,6 +47,7 @@
 
 #include "engine/core/Color.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Matrix4x4.h"
 #include "engine/core/Vector.h"
 #include "engine/tween/Ease.h"
 #include "engine/tween/Tween.h"
@@ -213,6 +214,11 @@ private:
         std::function<Color()> getColor;
         std::function<void(Color)> setColor;
         std::function<void()> onComplete;
+        // World moves under a parent: the parent's world matrix and its inverse, reused while the
+        // parent does not move (inverting it is most of the cost of a world move).
+        Matrix4x4 parentWorld;
+        Matrix4x4 parentInverse;
+        bool parentCached = false;
     };
 
     Tween Create(Property property, const TweenTarget& owner, void* field, Value4 to, float duration);
@@ -223,8 +229,10 @@ private:
     [[nodiscard]] bool TargetAlive(const Record& r) const { return !r.life || r.life->alive; }
     Value4 Read(std::uint32_t slot);
     void Write(std::uint32_t slot, const Value4& value);
-    /// Writes targets reached without user code; false for getter/setter targets.
+    /// Writes targets reached without user code; false for world positions and getter/setter
+    /// targets.
     static bool WriteDirect(const Record& r, const Value4& value);
+    void WriteWorldPosition(std::uint32_t slot, Vector3 world);
     void Begin(std::uint32_t slot);
     void Step(std::uint32_t slot, double gameDelta, double unscaledDelta);
     Value4 FinalValue(const Record& r) const;

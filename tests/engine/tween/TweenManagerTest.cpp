@@ -436,10 +436,13 @@ TEST_F(TweenTest, WorldMoveAndComposedAxes) {
     Transform& free = MakeTransform("Free");
     tweens.LocalMoveX(free, 4.0f, 0.5f).SetEase(Ease::Linear);
     tweens.LocalMoveY(free, -4.0f, 1.0f).SetEase(Ease::Linear);
-    eng.RunFrames(30);
+    eng.RunFrames(15);
+    parent.SetLocalPosition({30, 0, 0});  // the world target holds while the parent moves
+    parent.SetLocalScale({4, 4, 4});
+    eng.RunFrames(15);
     EXPECT_NEAR(child.position().x, 0.0f, 1e-4f);
     EXPECT_NEAR(child.position().y, 5.0f, 1e-4f);
-    EXPECT_NEAR(child.localPosition().x, -5.0f, 1e-4f);
+    EXPECT_NEAR(child.localPosition().x, -7.5f, 1e-4f);
     EXPECT_EQ(free.localPosition().x, 4.0f);
     EXPECT_NEAR(free.localPosition().y, -2.0f, 1e-4f);
 }
