@@ -1,15 +1,37 @@
 #include "app/Game.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 
 #include "app/CommandLine.h"
 #include "engine/core/Engine.h"
 #include "engine/core/HeadlessBackend.h"
+#include "engine/storage/ContentStore.h"
 #include "engine/core/Log.h"
+#include "engine/runtime/Runtime.h"
+#include "engine/storage/CommandLine.h"
 #include "scenes/SceneList.h"
 
 namespace tovarin::app {
+
+namespace {
+
+/// Where the packaged content is looked for when --content is not given: beside the program
+/// in a build tree, then the installed data folder.
+std::vector<std::filesystem::path> ContentCandidates() {
+    std::vector<std::filesystem::path> c;
+    if (auto exe = engine::ExecutableFolder(); exe.ok()) {
+        c.push_back(*exe / "content");
+        c.push_back(*exe / ".." / "share" / "tovarin" / "content");
+    }
+#ifdef TOVARIN_INSTALL_DATADIR
+    c.emplace_back(std::filesystem::path(TOVARIN_INSTALL_DATADIR) / "content");
+#endif
+    return c;
+}
+
+}  // namespace
 
 int RunGame(const std::vector<std::string>& args, const std::string& /*executablePath*/) {
     ParseResult parsed = ParseCommandLine(args);
@@ -33,9 +55,45 @@ int RunGame(const std::vector<std::string>& args, const std::string& /*executabl
         return 2;
     }
 
-    auto backend = std::make_unique<engine::HeadlessBackend>(o.screenWidth, o.screenHeight);
-    engine::Engine eng(std::move(backend));
-    if (o.frameRate > 0) eng.SetTargetFrameRate(o.frameRate);
+    engine::RuntimeOptions ro;
+    ro.backend = std::make_unique<engine::HeadlessBackend>(o.screenWidth, o.screenHeight);
+    ro.targetFrameRate = o.frameRate;
+    if (o.dataDir) {
+        ro.dataFolder = *o.dataDir;
+    } else {
+        auto paths = engine::DataPaths::Resolve(engine::CommandLine(std::vector<std::string>{}));
+        if (!paths.ok()) {
+            std::fprintf(stderr, "tovarin: %s\n", paths.error().c_str());
+            return 2;
+        }
+        ro.dataFolder = paths->Folder();
+    }
+    if (o.contentDir) {
+        ro.content.root = *o.contentDir;
+    } else {
+        auto candidates = ContentCandidates();
+        auto root = engine::ChooseContentRoot(candidates);
+        if (!root.ok()) {
+            std::fprintf(stderr, "tovarin: no packaged content found (%s); name it with --content DIR\n",
+                         root.error().c_str());
+            return 2;
+        }
+        ro.content.root = *root;
+    }
+    for (const auto& dir : o.contentOverlays) {
+        if (!std::filesystem::is_directory(dir)) {
+            std::fprintf(stderr, "tovarin: --content-overlay %s is not a folder\n", dir.c_str());
+            return 2;
+        }
+        ro.content.overlays.emplace_back(dir);
+    }
+    if (o.contentDir && !std::filesystem::is_directory(*o.contentDir)) {
+        std::fprintf(stderr, "tovarin: --content %s is not a folder\n", o.contentDir->c_str());
+        return 2;
+    }
+
+    engine::Runtime runtime(std::move(ro));
+    engine::Engine& eng = runtime.engine();
     scenes::RegisterAll(eng.scenes());
 
     std::string first = o.scene.value_or(eng.scenes().NameOf(0).value_or("Empty"));
@@ -52,7 +110,7 @@ int RunGame(const std::vector<std::string>& args, const std::string& /*executabl
     }
     engine::Log::Info("ran " + std::to_string(eng.time().frameCount) + " frames; last scene \"" +
                       eng.activeScene().name() + "\"");
-    eng.Shutdown();
+    runtime.Shutdown();
     return 0;
 }
 

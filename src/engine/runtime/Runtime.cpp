@@ -1,0 +1,82 @@
+#include "engine/runtime/Runtime.h"
+
+#include "engine/audio/AudioDecoders.h"
+#include "engine/audio/AudioService.h"
+#include "engine/core/Log.h"
+#include "engine/storage/TextUtil.h"
+#include "engine/tween/TweenManager.h"
+#include "engine/ui/UIEventSystem.h"
+
+namespace engine {
+namespace {
+
+/// Flushes the preference store when the engine quits.
+class StorageService final : public EngineService {
+public:
+    explicit StorageService(PreferenceStore& prefs) : prefs_(prefs) {}
+    void OnQuit() override {
+        if (auto status = prefs_.Flush(); !status.ok()) Log::Error(status.error());
+    }
+
+private:
+    PreferenceStore& prefs_;
+};
+
+}  // namespace
+
+void RegisterStandardLoaders(ContentStore& content) {
+    content.RegisterLoader<AudioClip>(
+        [](const ResolvedAsset& asset) -> std::shared_ptr<AudioClip> {
+            auto bytes = asset.ReadBytes();
+            if (!bytes.ok()) {
+                Log::Warning(bytes.error());
+                return nullptr;
+            }
+            ClipLoadResult r = AudioDecoders::Decode(asset.file.filename().string(), *bytes);
+            if (!r.ok()) {
+                Log::Warning("cannot load audio " + Quoted(asset.path) + ": " + r.error);
+                return nullptr;
+            }
+            return std::const_pointer_cast<AudioClip>(r.clip);
+        },
+        {".ogg", ".wav", ".flac"});
+}
+
+Runtime::Runtime(RuntimeOptions options) : dataFolder_(std::move(options.dataFolder)) {
+    DataPaths paths(dataFolder_);
+    if (auto status = paths.CreateIfMissing(); !status.ok()) Log::Error(status.error());
+    dataFolder_ = paths.Folder();
+    DataPaths::SetCurrent(paths);
+
+    content_ = std::make_unique<ContentStore>(std::move(options.content));
+    ContentStore::SetCurrent(content_.get());
+    RegisterStandardLoaders(*content_);
+
+    prefs_ = std::make_unique<PreferenceStore>(dataFolder_);
+    PreferenceStore::SetCurrent(prefs_.get());
+
+    engine_ = std::make_unique<Engine>(std::move(options.backend));
+    if (options.targetFrameRate > 0) engine_->SetTargetFrameRate(options.targetFrameRate);
+    // Stage order within a frame follows the order added: audio clock first, then the tweens,
+    // then the UI (which sees this frame's tweened layout), then storage.
+    engine_->AddService<AudioService>();
+    engine_->AddService<TweenManager>(*engine_);
+    engine_->AddService<UIEventSystem>(*engine_);
+    engine_->AddService<StorageService>(*prefs_);
+}
+
+Runtime::~Runtime() {
+    Shutdown();
+    engine_.reset();
+    PreferenceStore::SetCurrent(nullptr);
+    prefs_.reset();
+    ContentStore::SetCurrent(nullptr);
+    content_.reset();
+    DataPaths::SetCurrent(std::nullopt);
+}
+
+void Runtime::Shutdown() {
+    if (engine_) engine_->Shutdown();
+}
+
+}  // namespace engine
