@@ -137,6 +137,7 @@ TEST_F(AnimatorTest, ChainsCarryOverTimeAndSpeedScalesIt) {
     c->AddState("A", 0.25f).Next("B");
     c->AddState("B", 0.25f).Next("C");
     c->AddState("C", 1.0f).Loop();
+    c->AddState("Short", 0.3f).Next("C");
     Animator& a = MakeAnimator(c);
     a.Advance(0.3f);
     EXPECT_TRUE(a.IsInState("B"));
@@ -146,6 +147,10 @@ TEST_F(AnimatorTest, ChainsCarryOverTimeAndSpeedScalesIt) {
     EXPECT_NEAR(a.stateTime(), 0.4f, 1e-6f);
     a.Advance(1.0f);
     EXPECT_NEAR(a.normalizedTime(), 1.4f, 1e-5f);  // looping states count their plays
+
+    a.Play("Short");
+    for (int i = 0; i < 3; ++i) a.Advance(0.1f);  // three float steps fall just short of 0.3f
+    EXPECT_TRUE(a.IsInState("C"));
 
     a.Play("A");
     a.SetSpeed(2);
