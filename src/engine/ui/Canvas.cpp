@@ -36,15 +36,6 @@ Vector2 ScreenSize() {
     return {static_cast<float>(b.screenWidth()), static_cast<float>(b.screenHeight())};
 }
 
-void LayoutSubtree(Transform& t) {
-    GameObject& g = t.gameObject();
-    if (auto* rt = g.GetComponent<RectTransform>()) rt->ApplyLocal();
-    if (g.activeInHierarchy())
-        for (LayoutGroup* lg : g.GetComponents<LayoutGroup>())
-            if (lg->isActiveAndEnabled()) lg->Arrange();
-    for (Transform* child : t.children()) LayoutSubtree(*child);
-}
-
 bool SameVector(Vector3 a, Vector3 b) { return a == b; }
 
 }  // namespace
@@ -131,6 +122,7 @@ float Canvas::effectiveScaleFactor() {
 
 RectTransform& Canvas::rectTransform() const { return EnsureRectTransform(gameObject()); }
 
+
 void Canvas::PlaceRoot() {
     RectTransform& rt = rectTransform();
     if (renderMode == RenderMode::WorldSpace) {
@@ -175,6 +167,32 @@ void Canvas::PlaceRoot() {
     if ((t.position() - pos).SqrMagnitude() > 1e-10f * std::max(1.0f, pos.SqrMagnitude())) t.SetPosition(pos);
 }
 
+// Top-down, so every rect is computed once from its parent's, and layout groups size their
+// children before the children place theirs.
+void Canvas::LayoutSubtree(Transform& t, const Rect& parentRect) {
+    GameObject& g = t.gameObject();
+    RectTransform* rt = FindRectTransform(g);
+    if (!rt) {
+        for (Transform* child : t.children()) LayoutSubtree(*child, Rect{});
+        return;
+    }
+    LayoutNode(*rt, parentRect);
+}
+
+void Canvas::LayoutNode(RectTransform& rt, const Rect& parentRect) {
+    rt.ApplyLocalIn(parentRect);
+    if (rt.gameObject().activeInHierarchy())
+        for (LayoutGroup* lg : rt.uiComponents().layoutGroups)
+            if (lg->isActiveAndEnabled()) lg->ArrangeChildren(parentRect);
+    Rect mine = rt.RectIn(parentRect);
+    for (const RectTransform::Child& child : rt.children()) {
+        if (child.rect)
+            LayoutNode(*child.rect, mine);
+        else
+            LayoutSubtree(*child.transform, mine);
+    }
+}
+
 void Canvas::UpdateLayout() {
     Canvas& root = rootCanvas();
     if (&root != this) {
@@ -182,7 +200,7 @@ void Canvas::UpdateLayout() {
         return;
     }
     PlaceRoot();
-    LayoutSubtree(transform());
+    LayoutSubtree(transform(), rectTransform().parentRect());
 }
 
 void Canvas::ForceUpdateCanvases(Scene& scene) {

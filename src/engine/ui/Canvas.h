@@ -91,6 +91,8 @@ public:
 
 private:
     void PlaceRoot();
+    static void LayoutSubtree(Transform& t, const Rect& parentRect);
+    static void LayoutNode(RectTransform& rt, const Rect& parentRect);
 };
 
 /// The canvas that a UI object belongs to: the nearest enabled canvas on it or above it.

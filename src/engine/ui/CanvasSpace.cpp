@@ -11,11 +11,7 @@
 namespace engine {
 namespace {
 
-float Determinant3(const Matrix4x4& m) {
-    return m.m[0][0] * (m.m[1][1] * m.m[2][2] - m.m[1][2] * m.m[2][1]) -
-           m.m[0][1] * (m.m[1][0] * m.m[2][2] - m.m[1][2] * m.m[2][0]) +
-           m.m[0][2] * (m.m[1][0] * m.m[2][1] - m.m[1][1] * m.m[2][0]);
-}
+float Dot(Vector3 a, Vector3 b) { return Vector3::Dot(a, b); }
 
 }  // namespace
 
@@ -35,16 +31,23 @@ std::optional<CanvasRay> ScreenRayFor(Canvas& root, Vector2 p) {
 }
 
 std::optional<PlaneHit> IntersectPlane(const Transform& t, const CanvasRay& ray) {
+    // Solve u * X + v * Y - k * d = o - T for the plane's local point (u, v) and the ray
+    // parameter k, with X, Y the matrix's first two columns and T its translation (Cramer).
     const Matrix4x4& m = t.localToWorldMatrix();
-    if (std::fabs(Determinant3(m)) < 1e-20f) return std::nullopt;
-    Matrix4x4 inv = m.Inverse();
-    Vector3 lo = inv.MultiplyPoint3x4(ray.origin);
-    Vector3 ld = inv.MultiplyVector(ray.direction);
-    if (std::fabs(ld.z) < 1e-12f) return std::nullopt;
-    float k = -lo.z / ld.z;  // the same parameter along the world ray: the map is affine
+    Vector3 cx{m.m[0][0], m.m[1][0], m.m[2][0]};
+    Vector3 cy{m.m[0][1], m.m[1][1], m.m[2][1]};
+    Vector3 e = -ray.direction;
+    Vector3 b = ray.origin - Vector3{m.m[0][3], m.m[1][3], m.m[2][3]};
+    Vector3 cyXe = Vector3::Cross(cy, e);
+    float det = Dot(cx, cyXe);
+    // Relative test: parallel to the plane, or the plane scaled flat.
+    float scale = std::sqrt(cx.SqrMagnitude() * cy.SqrMagnitude());
+    if (!(std::fabs(det) > 1e-7f * scale) || scale == 0) return std::nullopt;
+    float u = Dot(b, cyXe) / det;
+    float v = Dot(cx, Vector3::Cross(b, e)) / det;
+    float k = Dot(cx, Vector3::Cross(cy, b)) / det;
     if (ray.fromCamera && k < 0) return std::nullopt;
-    Vector3 local = lo + ld * k;
-    return PlaneHit{{local.x, local.y}, ray.origin + ray.direction * k, ray.fromCamera ? k : 0.0f};
+    return PlaneHit{{u, v}, ray.origin + ray.direction * k, ray.fromCamera ? k : 0.0f};
 }
 
 std::optional<Vector2> ScreenToLocalPoint(const RectTransform& rt, Vector2 screenPoint) {

@@ -9,12 +9,12 @@ namespace engine {
 namespace {
 
 float Preferred(const RectTransform& rt, RectAxis axis) {
-    const GameObject& g = rt.gameObject();
-    if (auto* e = g.GetComponent<LayoutElement>(); e && e->enabled()) {
+    const UIComponents& ui = rt.uiComponents();
+    if (auto* e = ui.layoutElement; e && e->enabled()) {
         float v = axis == RectAxis::Horizontal ? e->preferredWidth : e->preferredHeight;
         if (v >= 0) return v;
     }
-    if (auto* t = g.GetComponent<Text>(); t && t->enabled())
+    if (auto* t = ui.text; t && t->enabled())
         return axis == RectAxis::Horizontal ? t->preferredWidth() : t->preferredHeight();
     return 0;
 }
@@ -30,9 +30,9 @@ std::vector<RectTransform*> LayoutGroup::LayoutChildren() const {
     for (Transform* child : transform().children()) {
         GameObject& g = child->gameObject();
         if (!g.activeInHierarchy()) continue;
-        auto* rt = g.GetComponent<RectTransform>();
+        RectTransform* rt = FindRectTransform(g);
         if (!rt) continue;
-        if (auto* e = g.GetComponent<LayoutElement>(); e && e->enabled() && e->ignoreLayout) continue;
+        if (auto* e = rt->uiComponents().layoutElement; e && e->enabled() && e->ignoreLayout) continue;
         out.push_back(rt);
     }
     if (reverseArrangement) std::reverse(out.begin(), out.end());
@@ -40,8 +40,16 @@ std::vector<RectTransform*> LayoutGroup::LayoutChildren() const {
 }
 
 void LayoutGroup::Arrange() {
-    auto* self = gameObject().GetComponent<RectTransform>();
+    RectTransform* self = FindRectTransform(gameObject());
     if (!self) return;
+    ArrangeChildren(self->parentRect());
+    for (RectTransform* c : LayoutChildren()) c->ApplyLayout();
+}
+
+void LayoutGroup::ArrangeChildren(const Rect& parentRect) {
+    RectTransform* self = FindRectTransform(gameObject());
+    if (!self) return;
+    Rect before = self->RectIn(parentRect);
     std::vector<RectTransform*> kids = LayoutChildren();
     bool horizontal = axis_ == RectAxis::Horizontal;
     bool controlMain = horizontal ? childControlWidth : childControlHeight;
@@ -60,15 +68,20 @@ void LayoutGroup::Arrange() {
     std::vector<float> mainSize(n), crossSize(n);
     float total = 0;
     for (std::size_t i = 0; i < n; ++i) {
-        mainSize[i] = controlMain ? Preferred(*kids[i], axis_) : mainOf(kids[i]->rect().size());
+        mainSize[i] = controlMain ? Preferred(*kids[i], axis_) : mainOf(kids[i]->RectIn(before).size());
         total += mainSize[i];
     }
     if (n > 1) total += spacing * static_cast<float>(n - 1);
 
     if (fitToContent) {
-        self->SetSizeWithCurrentAnchors(axis_, total + padMainStart + padMainEnd);
+        // The pivot's place does not depend on the size, so only the size changes here.
+        float wanted = total + padMainStart + padMainEnd;
+        if (horizontal)
+            self->sizeDelta_.x = wanted - (self->anchorMax_.x - self->anchorMin_.x) * parentRect.width;
+        else
+            self->sizeDelta_.y = wanted - (self->anchorMax_.y - self->anchorMin_.y) * parentRect.height;
     }
-    Rect r = self->rect();
+    Rect r = self->RectIn(parentRect);
     float innerMain = (horizontal ? r.width : r.height) - padMainStart - padMainEnd;
     float innerCross = (horizontal ? r.height : r.width) - padCrossStart - padCrossEnd;
 
@@ -76,7 +89,7 @@ void LayoutGroup::Arrange() {
         if (controlCross)
             crossSize[i] = expandCross ? innerCross : Preferred(*kids[i], crossAxis);
         else
-            crossSize[i] = crossOf(kids[i]->rect().size());
+            crossSize[i] = crossOf(kids[i]->RectIn(before).size());
     }
 
     float alignMain = horizontal ? AlignX(childAlignment) : AlignY(childAlignment);
@@ -102,7 +115,6 @@ void LayoutGroup::Arrange() {
         c.anchorMin_ = c.anchorMax_ = Vector2{0, 1};
         c.sizeDelta_ = {w, h};
         c.anchoredPosition_ = {left + c.pivot_.x * w, -(top + (1 - c.pivot_.y) * h)};
-        c.ApplyLayout();
     }
 }
 

@@ -62,6 +62,11 @@ protected:
     explicit LayoutGroup(RectAxis axis) : axis_(axis) {}
 
 private:
+    friend class Canvas;
+    /// Sets the children's layout values (and with fitToContent the group's own size) without
+    /// writing Transforms, for a group whose parent rect is `parentRect` (the layout pass
+    /// writes the Transforms right after).
+    void ArrangeChildren(const Rect& parentRect);
     RectAxis axis_;
 };
 

@@ -48,7 +48,8 @@ struct PointerEventData {
     Vector2 delta;          ///< movement since the last event of this pointer
     Vector2 pressPosition;  ///< where the press began
     double pressTime = 0;   ///< unscaled time of the press
-    /// Topmost hit under the pointer now, and when the press began.
+    /// Topmost hit under the pointer when the press began, and now: at the press, at the
+    /// release and at every move of a pointer that may drag.
     RaycastResult pointerCurrentRaycast;
     RaycastResult pointerPressRaycast;
     /// The object that took the press (pointer down / up), the object actually hit at the

@@ -22,6 +22,8 @@
 // event system runs every frame.
 
 #include <array>
+#include <memory>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Vector.h"
@@ -30,9 +32,26 @@
 namespace engine {
 
 class Canvas;
+class CanvasGroup;
+class Graphic;
+class LayoutElement;
+class LayoutGroup;
+class RectMask;
 class Scene;
+class Text;
 
 enum class RectAxis { Horizontal, Vertical };
+
+/// The UI components of one object by kind, in component order (enabled or not).
+struct UIComponents {
+    std::vector<Graphic*> graphics;
+    std::vector<Canvas*> canvases;
+    std::vector<CanvasGroup*> groups;
+    std::vector<LayoutGroup*> layoutGroups;
+    RectMask* mask = nullptr;
+    LayoutElement* layoutElement = nullptr;
+    Text* text = nullptr;
+};
 
 class RectTransform final : public Component {
 public:
@@ -88,11 +107,32 @@ public:
     /// Writes only this object's Transform.
     void ApplyLocal();
 
+    /// A child Transform with its RectTransform (null when the child has none).
+    struct Child {
+        Transform* transform;
+        RectTransform* rect;
+    };
+    /// The children in sibling order with their RectTransforms; checked against the
+    /// Transform's child list on every call and rebuilt when it changed.
+    [[nodiscard]] const std::vector<Child>& children() const;
+
+    /// The object's UI components by kind. Sorted out again only when the object's component
+    /// list changed, so the per-frame walks (layout, hit tests) make no type tests.
+    [[nodiscard]] const UIComponents& uiComponents() const;
+
+    /// rect() and the pivot position for a given parent rect (the layout walk passes the
+    /// parent's rect down instead of recomputing it for every child).
+    [[nodiscard]] Rect RectIn(const Rect& parent) const;
+    [[nodiscard]] Vector2 PivotIn(const Rect& parent) const;
+    /// ApplyLocal with the parent's rect known.
+    void ApplyLocalIn(const Rect& parent);
+
 private:
     friend class Canvas;
     friend class LayoutGroup;
     bool CheckFinite(Vector2 v, const char* what) const;
     void AfterSizeChange();
+    void ApplySubtreeIn(const Rect& parent);
 
     Vector2 anchorMin_{0.5f, 0.5f};
     Vector2 anchorMax_{0.5f, 0.5f};
@@ -100,7 +140,22 @@ private:
     Vector2 anchoredPosition_{};
     Vector2 sizeDelta_{100, 100};
     bool drivenByCanvas_ = false;  // a root canvas places this object itself
+
+    // Parent lookup cache: valid while the Transform's parent is `cachedParent_` and the
+    // RectTransform found there is alive. A parent without one is looked up every time.
+    mutable const Transform* cachedParent_ = nullptr;
+    mutable Handle<RectTransform> cachedParentRect_;
+    // The component list uiComponents_ was sorted from, by life token: holding the tokens
+    // keeps them unique, so a new component at a freed address is still noticed.
+    mutable std::vector<std::shared_ptr<detail::Life>> snapshot_;
+    mutable UIComponents uiComponents_;
+    // Children cache; the life tokens of their RectTransforms (null for none) reveal removed ones.
+    mutable std::vector<Child> children_;
+    mutable std::vector<std::shared_ptr<detail::Life>> childLives_;
 };
+
+/// The object's RectTransform or nullptr; cheaper than GetComponent (an exact type test).
+RectTransform* FindRectTransform(const GameObject& object);
 
 /// The object's RectTransform, added first when it has none.
 RectTransform& EnsureRectTransform(GameObject& object);

@@ -92,6 +92,7 @@ const ApproximateFontMetrics& ApproximateFontMetrics::Instance() {
 void Text::SetText(std::string value) {
     if (value == text_) return;
     text_ = std::move(value);
+    ++revision_;
     runsValid_ = false;
 }
 
@@ -118,7 +119,21 @@ std::string Text::displayedText() const {
     return out;
 }
 
-TextLayout Text::Layout() const { return LayoutInRect(rectTransform().rect()); }
+Text::LayoutKey Text::KeyFor(Rect rect) const {
+    return {revision_, rect,       fontSize,           bold,
+            richText,  alignment,  lineSpacing,        horizontalOverflow,
+            verticalOverflow, metrics ? metrics.get() : &ApproximateFontMetrics::Instance()};
+}
+
+const TextLayout& Text::Layout() const {
+    Rect r = rectTransform().rect();
+    LayoutKey key = KeyFor(r);
+    if (layoutKey_ != key) {
+        layout_ = LayoutInRect(r);
+        layoutKey_ = key;
+    }
+    return layout_;
+}
 
 TextLayout Text::LayoutInRect(Rect rect) const {
     const FontMetrics& m = metrics ? *metrics : ApproximateFontMetrics::Instance();
@@ -175,13 +190,24 @@ TextLayout Text::LayoutInRect(Rect rect) const {
 
 float Text::preferredWidth() const {
     constexpr float huge = std::numeric_limits<float>::max();
-    return LayoutInRect(Rect{0, 0, huge, huge}).width;
+    Rect r{0, 0, huge, huge};
+    LayoutKey key = KeyFor(r);
+    if (widthKey_ != key) {
+        preferredWidth_ = LayoutInRect(r).width;
+        widthKey_ = key;
+    }
+    return preferredWidth_;
 }
 
 float Text::preferredHeight() const {
     Rect r = rectTransform().rect();
     r.height = std::numeric_limits<float>::max();
-    return LayoutInRect(r).height;
+    LayoutKey key = KeyFor(r);
+    if (heightKey_ != key) {
+        preferredHeight_ = LayoutInRect(r).height;
+        heightKey_ = key;
+    }
+    return preferredHeight_;
 }
 
 }  // namespace engine

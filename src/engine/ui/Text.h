@@ -13,7 +13,9 @@
 // breaks before the character that does not fit; every line holds at least one character.
 // Spaces at the end of a wrapped line do not count toward its width.
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -91,22 +93,42 @@ public:
     /// The text as shown, tags removed.
     [[nodiscard]] std::string displayedText() const;
 
-    /// Lays the text out in the current rect (see the header comment).
-    [[nodiscard]] TextLayout Layout() const;
-    /// Lays the text out in a rect of the given size (local rect with its lower-left at the
-    /// origin); for measuring before the rect exists.
+    /// Lays the text out in the current rect (see the header comment). The result is cached
+    /// until the text, a setting or the rect changes; the reference is valid until the next
+    /// call.
+    [[nodiscard]] const TextLayout& Layout() const;
+    /// Lays the text out in the given local rect (for measuring; not cached).
     [[nodiscard]] TextLayout LayoutInRect(Rect rect) const;
-    /// Width of the widest line without wrapping.
+    /// Width of the widest line without wrapping (cached like Layout()).
     [[nodiscard]] float preferredWidth() const;
-    /// Height of all lines, wrapped to the current rect's width.
+    /// Height of all lines, wrapped to the current rect's width (cached like Layout()).
     [[nodiscard]] float preferredHeight() const;
 
 private:
+    // Everything a layout depends on besides the runs (which follow text_ and its revision).
+    struct LayoutKey {
+        std::uint64_t revision;
+        Rect rect;
+        int fontSize;
+        bool bold, richText;
+        TextAnchor alignment;
+        float lineSpacing;
+        HorizontalWrapMode horizontal;
+        VerticalWrapMode vertical;
+        const FontMetrics* metrics;
+        bool operator==(const LayoutKey&) const = default;
+    };
+    [[nodiscard]] LayoutKey KeyFor(Rect rect) const;
+
     std::string text_;
+    std::uint64_t revision_ = 0;
     mutable std::vector<TextRun> runs_;
     mutable bool runsValid_ = false;
     mutable bool runsRich_ = true;
     mutable bool runsBold_ = false;
+    mutable std::optional<LayoutKey> layoutKey_, widthKey_, heightKey_;
+    mutable TextLayout layout_;
+    mutable float preferredWidth_ = 0, preferredHeight_ = 0;
 };
 
 }  // namespace engine

@@ -183,9 +183,9 @@ void UIEventSystem::Move(PointerState& p, Vector2 position) {
     e.delta = position - e.position;
     e.position = position;
     if (!p.pressed) return;
-    e.pointerCurrentRaycast = Topmost(position);
     GameObject* drag = e.pointerDrag.Get();
     if (!drag) return;
+    e.pointerCurrentRaycast = Topmost(position);  // what a drag is over (drop targets)
     if (!e.dragging) {
         float moved = (position - e.pressPosition).Magnitude();
         if (e.useDragThreshold && moved < dragThreshold) return;

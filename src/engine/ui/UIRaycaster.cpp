@@ -33,52 +33,60 @@ struct Walker {
     const std::unordered_map<const Canvas*, int>& rank;
     std::unordered_map<const Canvas*, int>& depthCounter;
     std::vector<Candidate>& out;
-    std::vector<const RectTransform*> masks;
 
-    void Visit(const Transform& t, Canvas* sortCanvas, bool blocks) {
+    // `clipped`: a RectMask above does not contain the point, so nothing below can be hit
+    // (the walk goes on only to count draw depths).
+    // `parentRect`: the rect of the parent, passed down so no rect is computed twice.
+    void Visit(const Transform& t, RectTransform* rt, const Rect& parentRect, Canvas* sortCanvas, bool blocks,
+               bool clipped) {
         const GameObject& g = t.gameObject();
         if (!g.activeInHierarchy()) return;
-        for (Canvas* c : g.GetComponents<Canvas>()) {
-            if (c == &root) continue;
-            if (!c->enabled()) return;  // a disabled canvas hides what is below it
-            if (c->overrideSorting) sortCanvas = c;
-        }
-        bool reset = false, own = true;
-        for (CanvasGroup* group : g.GetComponents<CanvasGroup>()) {
-            if (!group->isActiveAndEnabled()) continue;
-            own = own && group->blocksRaycasts;
-            reset = reset || group->ignoreParentGroups;
-        }
-        blocks = reset ? own : (blocks && own);
-
-        bool pushedMask = false;
-        if (auto* mask = g.GetComponent<RectMask>(); mask && mask->enabled()) {
-            if (auto* rt = g.GetComponent<RectTransform>()) {
-                masks.push_back(rt);
-                pushedMask = true;
+        if (rt) {
+            const UIComponents& ui = rt->uiComponents();
+            const Rect mine = rt->RectIn(parentRect);
+            for (Canvas* c : ui.canvases) {
+                if (c == &root) continue;
+                if (!c->enabled()) return;  // a disabled canvas hides what is below it
+                if (c->overrideSorting) sortCanvas = c;
             }
+            bool reset = false, own = true;
+            for (CanvasGroup* group : ui.groups) {
+                if (!group->isActiveAndEnabled()) continue;
+                own = own && group->blocksRaycasts;
+                reset = reset || group->ignoreParentGroups;
+            }
+            blocks = reset ? own : (blocks && own);
+            if (!clipped && ui.mask && ui.mask->enabled()) {
+                auto mh = IntersectPlane(t, ray);
+                clipped = !mh || !mine.Contains(mh->local);
+            }
+            bool hitTested = false;
+            std::optional<PlaneHit> hit;
+            for (Graphic* gr : ui.graphics) {
+                if (!gr->enabled()) continue;
+                int depth = depthCounter[sortCanvas]++;
+                if (!gr->raycastTarget || !blocks || clipped) continue;
+                if (!hitTested) {
+                    hitTested = true;
+                    hit = IntersectPlane(t, ray);
+                }
+                if (!hit || !mine.Contains(hit->local) || !gr->IsRaycastLocationValid(hit->local)) continue;
+                Add(*gr, t, sortCanvas, depth, *hit);
+            }
+            for (const RectTransform::Child& child : rt->children())
+                Visit(*child.transform, child.rect, mine, sortCanvas, blocks, clipped);
+        } else {
+            // Not a UI object: only canvas groups can matter here.
+            for (CanvasGroup* group : g.GetComponents<CanvasGroup>()) {
+                if (!group->isActiveAndEnabled()) continue;
+                blocks = group->ignoreParentGroups ? group->blocksRaycasts : (blocks && group->blocksRaycasts);
+            }
+            for (const Transform* child : t.children())
+                Visit(*child, FindRectTransform(child->gameObject()), Rect{}, sortCanvas, blocks, clipped);
         }
-
-        for (Graphic* gr : g.GetComponents<Graphic>()) {
-            if (!gr->enabled()) continue;
-            int depth = depthCounter[sortCanvas]++;
-            if (!gr->raycastTarget || !blocks) continue;
-            TryHit(*gr, t, sortCanvas, depth);
-        }
-        for (const Transform* child : t.children()) Visit(*child, sortCanvas, blocks);
-        if (pushedMask) masks.pop_back();
     }
 
-    void TryHit(Graphic& gr, const Transform& t, Canvas* sortCanvas, int depth) {
-        auto* rt = t.gameObject().GetComponent<RectTransform>();
-        if (!rt) return;
-        auto hit = IntersectPlane(t, ray);
-        if (!hit || !rt->rect().Contains(hit->local)) return;
-        for (const RectTransform* m : masks) {
-            auto mh = IntersectPlane(m->transform(), ray);
-            if (!mh || !m->rect().Contains(mh->local)) return;
-        }
-        if (!gr.IsRaycastLocationValid(hit->local)) return;
+    void Add(Graphic& gr, const Transform& t, Canvas* sortCanvas, int depth, const PlaneHit& hit) {
         Candidate c;
         c.result.gameObject = &t.gameObject();
         c.result.graphic = &gr;
@@ -88,9 +96,9 @@ struct Walker {
         c.result.sortingLayer = sortCanvas->sortingLayer;
         c.result.sortingOrder = sortCanvas->sortingOrder;
         c.result.screenPosition = point;
-        c.result.worldPosition = hit->world;
-        c.result.localPosition = hit->local;
-        c.result.distance = hit->distance;
+        c.result.worldPosition = hit.world;
+        c.result.localPosition = hit.local;
+        c.result.distance = hit.distance;
         c.overlay = overlay;
         c.cameraDepth = cameraDepth;
         c.sortCanvas = sortCanvas;
@@ -132,8 +140,9 @@ std::vector<RaycastResult> UIRaycastAll(Scene& scene, Vector2 point) {
         bool overlay = !cam;
         GameObject* parent = c->gameObject().ParentObject();
         bool blocks = parent ? ResolveCanvasGroups(*parent).blocksRaycasts : true;
-        Walker w{*ray, point, *c, overlay, cam ? cam->depth : 0.0f, rank, depthCounter, found, {}};
-        w.Visit(c->transform(), c, blocks);
+        Walker w{*ray, point, *c, overlay, cam ? cam->depth : 0.0f, rank, depthCounter, found};
+        RectTransform* rootRect = FindRectTransform(c->gameObject());
+        w.Visit(c->transform(), rootRect, rootRect ? rootRect->parentRect() : Rect{}, c, blocks, false);
     }
     std::sort(found.begin(), found.end(), Above);
     std::vector<RaycastResult> out;
