@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 
 #include "UITestWorld.h"
 #include "engine/core/Log.h"
@@ -33,6 +34,8 @@ const AnchorCase kAnchorCases[] = {
     {"stretched with margins", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, -40}, {-190, -130, 380, 260}, {0, 0}},
     {"stretched horizontally, pivot low", {0, 1}, {1, 1}, {0.5f, 0}, {0, -60}, {0, 60}, {-200, 0, 400, 60}, {0, 90}},
 };
+
+void PrintTo(const AnchorCase& c, std::ostream* os) { *os << c.name; }
 
 class AnchorTable : public ::testing::TestWithParam<AnchorCase> {};
 
@@ -127,6 +130,8 @@ const ScreenCase kScreens[] = {
     {"wide_phone_match_height", 2340, 1080, ScreenMatchMode::MatchWidthOrHeight, 1, 1.0f},
     {"window_16x9_expand", 1280, 720, ScreenMatchMode::Expand, 0, 2.0f / 3},
 };
+
+void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.name; }
 
 class ScalerTable : public ::testing::TestWithParam<ScreenCase> {};
 

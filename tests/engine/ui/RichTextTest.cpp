@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,8 @@ const std::vector<ParseCase>& Cases() {
     };
     return cases;
 }
+
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.name << " \"" << c.input << "\""; }
 
 class RichTextTable : public ::testing::TestWithParam<ParseCase> {};
 
