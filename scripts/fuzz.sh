@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer programs with clang (with AddressSanitizer and UndefinedBehaviorSanitizer)
+# and runs each one briefly on its seed corpus. TOVARIN_FUZZ_SECONDS sets the time per program
+# (default 20). A crash or a failed check ends the script with an error and keeps the input
+# that caused it in build/fuzz/artifacts/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${TOVARIN_FUZZ_SECONDS:-20}
+jobs=$(nproc)
+CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOVARIN_FUZZ=ON \
+  -DTOVARIN_SANITIZE=ON -DTOVARIN_BENCHMARKS=OFF >/dev/null
+mapfile -t targets < <(cmake --build build/fuzz --target help | sed -n 's/^\(fuzz_[A-Za-z0-9_]*\):.*/\1/p')
+if ((${#targets[@]} == 0)); then
+  echo "no fuzz programs found" >&2
+  exit 1
+fi
+cmake --build build/fuzz -j "$jobs" --target "${targets[@]}"
+mkdir -p build/fuzz/artifacts
+for t in "${targets[@]}"; do
+  exe=$(find build/fuzz/tests/fuzz -type f -name "$t" | head -n 1)
+  area=$(basename "$(dirname "$exe")")
+  seeds=tests/fixtures/$area/fuzz
+  dict=$(find tests/fuzz/"$area" -name '*.dict' | head -n 1)
+  corpus=build/fuzz/corpus/$t
+  mkdir -p "$corpus"
+  echo "fuzzing $t for ${seconds}s"
+  "$exe" -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix=build/fuzz/artifacts/ \
+    ${dict:+-dict="$dict"} "$corpus" "$seeds" 2>&1 | tail -n 12
+done
