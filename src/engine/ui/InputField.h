@@ -11,8 +11,9 @@
 // Every change goes through the same filter, typed or set from code: control characters are
 // dropped, the content type rejects characters that would make the text invalid, and the
 // text never holds more than characterLimit code points (0: no limit). Rejected characters are
-// skipped quietly, as a keyboard does. onValueChanged runs at most once per frame with the new
-// text; onEndEdit runs when editing ends, with the final text.
+// skipped quietly, as a keyboard does. onValueChanged runs whenever the text changed: once per
+// frame for what was typed in it, and once per SetText. onEndEdit runs when editing ends,
+// with the final text.
 
 #include <string>
 #include <string_view>

@@ -129,7 +129,9 @@ TEST(Toggle, GroupKeepsOneOnAndReportsEveryChange) {
     std::vector<Toggle*> toggles;
     std::vector<std::string> log;
     for (int i = 0; i < 3; ++i) {
-        Image& img = w.AddImage("T" + std::to_string(i), canvas.transform(), {i * 200.0f, 0, 100, 100});
+        std::string name = "T";
+        name += std::to_string(i);
+        Image& img = w.AddImage(name, canvas.transform(), {i * 200.0f, 0, 100, 100});
         Toggle& t = img.gameObject().AddComponent<Toggle>();
         Image& check = w.AddImage("Check", img.transform(), {0, 0, 50, 50});
         t.graphic = &check;

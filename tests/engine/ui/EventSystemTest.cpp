@@ -377,12 +377,12 @@ TEST(UIEvents, TheMouseClicksOnceWhetherOrNotItDrivesFingerZero) {
         Canvas& canvas = w.AddCanvas("Canvas");
         int clicks = 0;
         w.AddButton("B", canvas.transform(), {0, 0, 200, 200}, &clicks);
-        w.backend->Inject(MouseMoveEvent{{100, 100}});
+        w.Send(MouseMoveEvent{{100, 100}});
         w.Frame();
         EXPECT_TRUE(w.events.IsPointerOverUI(kMousePointerId));
-        w.backend->Inject(MouseButtonEvent{0, true, {100, 100}});
+        w.Send(MouseButtonEvent{0, true, {100, 100}});
         w.Frame();
-        w.backend->Inject(MouseButtonEvent{0, false, {100, 100}});
+        w.Send(MouseButtonEvent{0, false, {100, 100}});
         w.Frame();
         w.Frame();
         EXPECT_EQ(clicks, 1) << "mouseDrivesTouch " << mouseDrivesTouch;

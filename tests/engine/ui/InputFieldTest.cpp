@@ -39,14 +39,14 @@ struct FieldWorld : ::testing::Test {
         w.Frame();
     }
     void Type(const std::string& text) {
-        w.backend->Inject(TextEvent{text});
+        w.Send(TextEvent{text});
         w.Frame();
     }
     void Key(KeyCode k) {
-        w.backend->Inject(KeyEvent{k, true});
-        w.Frame();
-        w.backend->Inject(KeyEvent{k, false});
-        w.Frame();
+        for (bool down : {true, false}) {
+            w.Send(KeyEvent{k, down});
+            w.Frame();
+        }
     }
 };
 

@@ -119,8 +119,8 @@ TEST_F(ListWorld, ScrollbarAndWheelAndCodeAllScroll) {
     scroll->SetVerticalNormalizedPosition(0.25f);
     EXPECT_NEAR(bar.value(), 0.25f, 1e-4f);
 
-    w.backend->Inject(MouseMoveEvent{{300, 250}});
-    w.backend->Inject(MouseScrollEvent{{0, 1}});  // wheel up: towards the top
+    w.Send(MouseMoveEvent{{300, 250}});
+    w.Send(MouseScrollEvent{{0, 1}});  // wheel up: towards the top
     w.Frame();
     EXPECT_NEAR(scroll->normalizedPosition().y, 0.25f + 20.0f / 700, 1e-4f);
     ASSERT_FALSE(seen.empty());

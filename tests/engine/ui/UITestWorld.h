@@ -51,7 +51,10 @@ struct UIWorld {
         return b;
     }
 
-    void Touch(int finger, TouchPhase phase, Vector2 at) { backend->Inject(TouchEvent{finger, phase, at}); }
+    /// Queues an input event for the next frame. Out of line: inlining the variant's move here
+    /// makes GCC 12 warn falsely about the text alternative at -O2.
+    void Send(InputEvent event);
+    void Touch(int finger, TouchPhase phase, Vector2 at) { Send(TouchEvent{finger, phase, at}); }
     /// Finger down in one frame, up in the next.
     void Tap(Vector2 at, int finger = 0) {
         Touch(finger, TouchPhase::Began, at);
