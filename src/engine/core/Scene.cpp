@@ -102,20 +102,18 @@ void Scene::RunStarts() {
     }
 }
 
-void Scene::RunUpdates() {
-    // Index loop: components created during Update are appended and wait for their Start.
+template <void (Component::*Step)()>
+void Scene::RunPerFrame() {
+    // Index loop: components created during the step are appended and wait for their Start.
     for (std::size_t i = 0, n = behaviours_.size(); i < n; ++i) {
         Component* c = behaviours_[i];
-        if (c && c->started_ && c->enabled_ && c->gameObject_->activeInHierarchy_ && !c->destroyed_) c->Update();
+        if (c && c->started_ && c->enabled_ && c->gameObject_->activeInHierarchy_ && !c->destroyed_) (c->*Step)();
     }
 }
 
-void Scene::RunLateUpdates() {
-    for (std::size_t i = 0, n = behaviours_.size(); i < n; ++i) {
-        Component* c = behaviours_[i];
-        if (c && c->started_ && c->enabled_ && c->gameObject_->activeInHierarchy_ && !c->destroyed_) c->LateUpdate();
-    }
-}
+void Scene::RunUpdates() { RunPerFrame<&Component::Update>(); }
+
+void Scene::RunLateUpdates() { RunPerFrame<&Component::LateUpdate>(); }
 
 void Scene::BroadcastFocus(bool hasFocus) {
     std::vector<Handle<Component>> list;

@@ -89,6 +89,8 @@ private:
     friend class Component;
 
     void Register(Component& c);
+    template <void (Component::*Step)()>
+    void RunPerFrame();
     void Activate(Component& c);
     void Deactivate(Component& c);
     void DestroyComponentNow(Component& c);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/VectorExpect.h"
+
 #include <memory>
 
 #include "engine/core/Engine.h"
@@ -9,11 +11,7 @@ using namespace engine;
 
 namespace {
 
-void ExpectNear(Vector3 a, Vector3 b, float tol = 1e-4f) {
-    EXPECT_NEAR(a.x, b.x, tol);
-    EXPECT_NEAR(a.y, b.y, tol);
-    EXPECT_NEAR(a.z, b.z, tol);
-}
+constexpr test::VectorNear ExpectNear{1e-4f};
 
 TEST(Rotation, EulerAnglesApplyZThenXThenYInALeftHandedFrame) {
     struct Case {

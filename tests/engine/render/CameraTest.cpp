@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/VectorExpect.h"
+
 #include <cmath>
 #include <memory>
 
@@ -12,11 +14,7 @@ using namespace engine;
 
 namespace {
 
-void ExpectNear(Vector3 a, Vector3 b, float tol = 1e-3f) {
-    EXPECT_NEAR(a.x, b.x, tol);
-    EXPECT_NEAR(a.y, b.y, tol);
-    EXPECT_NEAR(a.z, b.z, tol);
-}
+constexpr test::VectorNear ExpectNear{1e-3f};
 
 /// Distance from `p` to the line of `ray`, and how far along the ray its foot is.
 std::pair<float, float> DistanceToRay(const Ray& ray, Vector3 p) {

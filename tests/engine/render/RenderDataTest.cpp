@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/VectorExpect.h"
+
 #include <memory>
 
 #include "engine/core/Engine.h"
@@ -15,11 +17,7 @@ using namespace engine;
 
 namespace {
 
-void ExpectNear(Vector3 a, Vector3 b, float tol = 1e-5f) {
-    EXPECT_NEAR(a.x, b.x, tol);
-    EXPECT_NEAR(a.y, b.y, tol);
-    EXPECT_NEAR(a.z, b.z, tol);
-}
+constexpr test::VectorNear ExpectNear{1e-5f};
 
 /// Every triangle must be valid and wind clockwise seen from the side `front` points to.
 void ExpectFacing(const Mesh& m, Vector3 front) {
