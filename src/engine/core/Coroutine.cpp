@@ -17,6 +17,8 @@ CoroutineScheduler::~CoroutineScheduler() { StopEverything(); }
 void CoroutineScheduler::DestroyStack(Running& r) {
     // Innermost first: a parent frame owns nothing of its child's.
     while (!r.stack.empty()) {
+        // A sequence stopped from inside may suspend on a child it has not handed over yet.
+        if (auto child = std::exchange(r.stack.back().promise().wait.child, {})) child.destroy();
         r.stack.back().destroy();
         r.stack.pop_back();
     }

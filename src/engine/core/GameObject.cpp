@@ -49,6 +49,9 @@ void GameObject::UpdateActiveInHierarchy() {
             scene_->Deactivate(*c);
             scene_->coroutines().StopAll(c);
         }
+        // The hook toggled the object again; that nested pass has brought every component
+        // and child to the final state, so going on would undo it.
+        if (activeInHierarchy_ != now) return;
     }
     for (std::size_t i = 0; i < transform_->children().size(); ++i)
         transform_->children()[i]->gameObject().UpdateActiveInHierarchy();

@@ -98,6 +98,7 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
+    bool dying_ = false;  // inside Scene::DestroyObjectNow; freed when it returns
 };
 
 template <class F>

@@ -204,35 +204,52 @@ void Scene::DestroyComponentNow(Component& c) {
 }
 
 void Scene::DestroyObjectNow(GameObject& root) {
-    if (!root.IsAlive()) return;
+    if (!root.IsAlive() || root.dying_) return;  // a hook destroying what is already going
     std::vector<GameObject*> subtree;
     std::function<void(GameObject&)> collect = [&](GameObject& g) {
+        if (g.dying_) return;
+        g.dying_ = true;
         subtree.push_back(&g);
         for (Transform* t : g.transform().children()) collect(t->gameObject());
     };
     collect(root);
-    for (GameObject* g : subtree) {
-        g->destroyRequested_ = true;
-        for (auto& c : g->components_) {
-            if (!c->receivesCallbacks_) continue;
-            Deactivate(*c);
-            coroutines_.StopAll(c.get());
+    // Index loops throughout: hooks may add components, create children under dying objects
+    // or move objects in and out of the hierarchy. Whatever sits under a dying object once
+    // the hooks are done dies with it, after its own hooks.
+    for (std::size_t done = 0; done < subtree.size();) {
+        std::size_t end = subtree.size();
+        for (std::size_t k = done; k < end; ++k) {
+            GameObject* g = subtree[k];
+            g->destroyRequested_ = true;
+            for (std::size_t i = 0; i < g->components_.size(); ++i) {
+                Component* c = g->components_[i].get();
+                if (!c->receivesCallbacks_) continue;
+                Deactivate(*c);
+                coroutines_.StopAll(c);
+            }
         }
-    }
-    for (GameObject* g : subtree) {
-        for (std::size_t i = 0; i < g->components_.size(); ++i) {
-            Component& c = *g->components_[i];
-            if (!c.receivesCallbacks_ || c.destroyed_) continue;
-            c.destroyed_ = true;
-            if (c.awoken_) c.OnDestroy();
+        for (std::size_t k = done; k < end; ++k) {
+            GameObject* g = subtree[k];
+            for (std::size_t i = 0; i < g->components_.size(); ++i) {
+                Component& c = *g->components_[i];
+                if (!c.receivesCallbacks_ || c.destroyed_) continue;
+                c.destroyed_ = true;
+                if (c.awoken_) c.OnDestroy();
+            }
         }
+        done = end;
+        for (std::size_t k = 0; k < end; ++k)
+            for (std::size_t i = 0; i < subtree[k]->transform().children().size(); ++i)
+                collect(subtree[k]->transform().children()[i]->gameObject());
     }
-    // Hooks may have re-parented objects; detach the root from whatever holds it now.
-    Transform& rt = root.transform();
-    if (rt.parent_) {
-        rt.DetachFromParent();
-    } else {
-        std::erase(roots_, &rt);
+    // Unlink every dying object from a holder that survives: the roots, or a living parent.
+    for (GameObject* g : subtree) {
+        Transform& t = *g->transform_;
+        if (!t.parent_) {
+            std::erase(roots_, &t);
+        } else if (!t.parent_->gameObject().dying_) {
+            t.DetachFromParent();
+        }
     }
     for (GameObject* g : subtree) {
         for (auto& c : g->components_) {
