@@ -18,7 +18,7 @@ Engine::Engine(std::unique_ptr<Backend> backend) : backend_(std::move(backend)) 
     g_current = this;
     startNs_ = backend_->clock().NowNanoseconds();
     lastFrameNs_ = startNs_;
-    nextDeadlineNs_ = static_cast<double>(startNs_);
+    paceOriginNs_ = startNs_;
     scenes_.AddSceneUnloadingListener([this](Scene& s) {
         for (auto& svc : services_) svc->OnSceneUnloading(s);
     });
@@ -42,7 +42,8 @@ bool Engine::HasCurrent() { return g_current != nullptr; }
 
 void Engine::SetTargetFrameRate(int fps) {
     targetFrameRate_ = fps;
-    nextDeadlineNs_ = static_cast<double>(backend_->clock().NowNanoseconds());
+    paceOriginNs_ = backend_->clock().NowNanoseconds();
+    framesPaced_ = 0;
 }
 
 void Engine::Step(const char* name) {
@@ -83,11 +84,14 @@ void Engine::HandleEvents() {
 //  10. a requested scene load replaces the scene
 void Engine::Frame() {
     int fps = targetFrameRate_ > 0 ? targetFrameRate_ : kDefaultFrameRate;
-    double interval = 1e9 / fps;
-    nextDeadlineNs_ += interval;
-    auto now = static_cast<double>(backend_->clock().NowNanoseconds());
-    if (now > nextDeadlineNs_ + interval) nextDeadlineNs_ = now;  // fell behind: don't rush to catch up
-    backend_->WaitUntil(static_cast<std::int64_t>(std::llround(nextDeadlineNs_)));
+    auto deadline = [&] { return paceOriginNs_ + framesPaced_ * 1'000'000'000LL / fps; };
+    ++framesPaced_;
+    std::int64_t now = backend_->clock().NowNanoseconds();
+    if (now > deadline() + 1'000'000'000LL / fps) {  // fell behind: don't rush to catch up
+        paceOriginNs_ = now;
+        framesPaced_ = 0;
+    }
+    backend_->WaitUntil(deadline());
 
     // Time is kept in whole nanoseconds so that it never drifts from the clock: after N frames
     // of 1/fps each, time is exactly N/fps (as far as a double shows it).

@@ -111,7 +111,10 @@ private:
     std::unordered_map<std::type_index, EngineService*> serviceIndex_;
     std::vector<InputEvent> events_;
     int targetFrameRate_ = -1;
-    double nextDeadlineNs_ = 0;
+    // Deadlines are paceOriginNs_ + framesPaced_ / fps seconds, in integers, so pacing never
+    // drifts however large the clock readings get.
+    std::int64_t paceOriginNs_ = 0;
+    std::int64_t framesPaced_ = 0;
     std::int64_t startNs_ = 0;
     std::int64_t lastFrameNs_ = 0;
     std::int64_t unscaledNs_ = 0;

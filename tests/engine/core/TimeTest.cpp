@@ -75,3 +75,18 @@ TEST(Time, ChangingTheFrameRateTakesEffectFromTheNextFrame) {
     EXPECT_EQ(eng.clock().NowNanoseconds(), 120'000'000LL);
     EXPECT_EQ(Application::targetFrameRate(), 200);
 }
+
+TEST(Time, FramePacingStaysExactFarFromTheClockOrigin) {
+    // A steady clock counts from boot: after weeks of uptime its readings are large enough that
+    // adding fractional frame intervals in floating point loses nanoseconds every frame.
+    auto backend = std::make_unique<HeadlessBackend>();
+    constexpr std::int64_t kOrigin = 1LL << 52;  // about 52 days
+    backend->virtualClock().Advance(kOrigin);
+    Engine eng(std::move(backend));
+    for (int fps : {60, 144}) {
+        eng.SetTargetFrameRate(fps);
+        std::int64_t begin = eng.clock().NowNanoseconds();
+        eng.RunFrames(fps * 10);
+        EXPECT_EQ(eng.clock().NowNanoseconds() - begin, 10'000'000'000LL) << fps;
+    }
+}
