@@ -37,8 +37,8 @@ GameObject& ObjectPool::Spawn(Scene& scene, const Template& tmpl, Transform* par
         FreeEntry entry = std::move(list.back());
         list.pop_back();
         GameObject* g = entry.object.Get();
-        if (!g) {  // destroyed while kept
-            kept_.erase(entry.address);
+        if (!g) {  // destroyed while kept; a live object may have its address by now
+            if (auto it = kept_.find(entry.address); it != kept_.end() && !it->second.object) kept_.erase(it);
             continue;
         }
         auto node = kept_.extract(g);
