@@ -62,7 +62,10 @@ void Scene::EndConstruction() {
 void Scene::Activate(Component& c) {
     if (c.destroyed_ || tearingDown_) return;
     if (!c.awoken_) {
-        if (constructing_ > 0) return;  // woken when the construction group ends
+        if (constructing_ > 0) {  // woken when the construction group ends
+            pendingAwake_.emplace_back(&c);
+            return;
+        }
         c.awoken_ = true;
         c.Awake();
         if (!c.IsAlive() || c.destroyed_ || !c.gameObject_->activeInHierarchy()) return;

@@ -265,3 +265,16 @@ TEST_F(SceneLoading, ShutdownDestroysTheSceneOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ObjectModel, AnInactiveComponentActivatedDuringATemplateBuildWakesWhenTheBuildEnds) {
+    GameObject& waiting = scene().CreateGameObject("Waiting");
+    waiting.SetActive(false);
+    waiting.AddComponent<Recorder>("w");
+    Template tmpl{"Opener", [&waiting](GameObject&) { waiting.SetActive(true); }};
+    scene().Instantiate(tmpl);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"w.Awake", "w.OnEnable"}));
+}
+
+}  // namespace
