@@ -3,6 +3,8 @@
 #include "engine/audio/AudioDecoders.h"
 #include "engine/audio/AudioService.h"
 #include "engine/core/Log.h"
+#include "engine/render/PngImage.h"
+#include "engine/render/Sprite.h"
 #include "engine/storage/TextUtil.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/UIEventSystem.h"
@@ -40,6 +42,29 @@ void RegisterStandardLoaders(ContentStore& content) {
             return std::const_pointer_cast<AudioClip>(r.clip);
         },
         {".ogg", ".wav", ".flac"});
+
+    content.RegisterLoader<Texture>(
+        [](const ResolvedAsset& asset) -> std::shared_ptr<Texture> {
+            auto bytes = asset.ReadBytes();
+            if (!bytes.ok()) {
+                Log::Warning(bytes.error());
+                return nullptr;
+            }
+            PngDecodeResult r = DecodePng(*bytes, asset.path);
+            if (!r.ok()) Log::Warning(r.error);
+            return r.texture;
+        },
+        {".png"});
+
+    // A sprite of a picture covers the whole texture, pivot in the centre, 100 pixels a unit;
+    // it shares the texture loaded for the same path.
+    content.RegisterLoader<Sprite>(
+        [&content](const ResolvedAsset& asset) -> std::shared_ptr<Sprite> {
+            auto texture = content.Load<Texture>(asset.path);
+            if (!texture) return nullptr;
+            return std::make_shared<Sprite>(Sprite::Create(texture));
+        },
+        {".png"});
 }
 
 Runtime::Runtime(RuntimeOptions options) : dataFolder_(std::move(options.dataFolder)) {

@@ -8,6 +8,9 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/HeadlessBackend.h"
+#include "engine/core/Log.h"
+#include "engine/render/PngImage.h"
+#include "engine/render/Sprite.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/storage/AtomicFile.h"
 #include "engine/tween/TweenManager.h"
@@ -85,6 +88,30 @@ TEST(Runtime, LoadsAudioClipsFromTheContentByPathWithoutExtension) {
     rt.engine().SetTargetFrameRate(100);
     rt.engine().RunFrames(5);
     EXPECT_NEAR(source.time(), 0.05, 0.011) << "playback follows the virtual clock";
+}
+
+TEST(Runtime, LoadsPicturesAsTexturesAndSpritesSharingOneTexture) {
+    TempDir dir;
+    fs::create_directories(dir.path / "content" / "Charts" / "Demo");
+    auto tex = Texture::Create("bg", 8, 4, Color(0, 1, 0, 1));
+    std::vector<std::uint8_t> png = EncodePng(*tex);
+    std::ofstream(dir.path / "content" / "Charts" / "Demo" / "bg.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    std::ofstream(dir.path / "content" / "Charts" / "Demo" / "broken.png") << "not a picture";
+
+    Runtime rt(Options(dir));
+    auto texture = Resources::Load<Texture>("Charts/Demo/bg");
+    ASSERT_TRUE(texture);
+    EXPECT_EQ(texture->width(), 8);
+    EXPECT_EQ(texture->GetPixel(7, 3), Color(0, 1, 0, 1));
+    auto sprite = Resources::Load<Sprite>("charts/demo/BG");
+    ASSERT_TRUE(sprite);
+    EXPECT_EQ(sprite->texture, texture);
+    EXPECT_FLOAT_EQ(sprite->size().x, 0.08f);
+
+    LogCapture log;
+    EXPECT_EQ(Resources::Load<Texture>("Charts/Demo/broken"), nullptr);
+    EXPECT_TRUE(log.Contains("broken")) << log.Text();
 }
 
 }  // namespace
