@@ -83,6 +83,11 @@ void Engine::HandleEvents() {
 //   9. deferred destruction (Destroy calls of this frame and due delayed ones); EndFrame stage
 //  10. a requested scene load replaces the scene
 void Engine::Frame() {
+    inFrame_ = true;
+    struct EndOfFrame {
+        bool& flag;
+        ~EndOfFrame() { flag = false; }
+    } endOfFrame{inFrame_};
     int fps = targetFrameRate_ > 0 ? targetFrameRate_ : kDefaultFrameRate;
     auto deadline = [&] { return paceOriginNs_ + framesPaced_ * 1'000'000'000LL / fps; };
     ++framesPaced_;

@@ -69,6 +69,8 @@ public:
 
     /// Runs one frame in the engine's fixed order.
     void Frame();
+    /// True while Frame() runs (hooks, coroutines and services are being called).
+    [[nodiscard]] bool inFrame() const { return inFrame_; }
     void RunFrames(std::int64_t count);
     /// Runs frames until `done` holds (checked after each frame) or maxFrames ran; returns
     /// whether `done` held.
@@ -122,6 +124,7 @@ private:
     bool hasFocus_ = true;
     bool quitRequested_ = false;
     bool shutDown_ = false;
+    bool inFrame_ = false;
     Engine* previous_ = nullptr;
 };
 

@@ -60,6 +60,12 @@ bool SceneManager::LoadNow(std::string_view name) {
         Log::Error("cannot load scene \"" + std::string(name) + "\": no scene of that name");
         return false;
     }
+    if (Engine::HasCurrent() && Engine::Current().inFrame()) {
+        // Destroying the scene under a running hook or sequence is unsafe: load at frame end.
+        Log::Warning("scene \"" + std::string(name) + "\" requested during a frame; it loads at the end of the frame");
+        pending_ = *index;
+        return true;
+    }
     pending_.reset();
     Load(*index);
     return true;

@@ -32,7 +32,8 @@ public:
     [[nodiscard]] bool hasPendingLoad() const { return pending_.has_value(); }
     /// Carries out a requested load; returns whether one happened.
     bool ApplyPendingLoad();
-    /// Loads at once (start-up, tests); false for an unknown scene.
+    /// Loads at once (start-up, tests); false for an unknown scene. Called during a frame it
+    /// warns and loads at the end of the frame instead, as LoadScene does.
     bool LoadNow(std::string_view name);
 
     [[nodiscard]] Scene& active() { return *active_; }

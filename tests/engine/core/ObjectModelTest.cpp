@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -275,6 +276,28 @@ TEST_F(ObjectModel, AnInactiveComponentActivatedDuringATemplateBuildWakesWhenThe
     Template tmpl{"Opener", [&waiting](GameObject&) { waiting.SetActive(true); }};
     scene().Instantiate(tmpl);
     EXPECT_EQ(g_log, (std::vector<std::string>{"w.Awake", "w.OnEnable"}));
+}
+
+}  // namespace
+
+namespace {
+
+struct LoadsNowFromUpdate : Component {
+    void Update() override {
+        Engine::Current().scenes().LoadNow("Second");  // must not destroy this component now
+        g_log.push_back("after-load-call:" + scene().name());
+    }
+};
+
+TEST_F(SceneLoading, LoadNowDuringAFrameWaitsForTheEndOfTheFrame) {
+    ASSERT_TRUE(eng.scenes().LoadNow("First"));
+    scene().CreateGameObject("loader").AddComponent<LoadsNowFromUpdate>();
+    g_log.clear();
+    LogCapture log;
+    eng.Frame();
+    EXPECT_EQ(scene().name(), "Second");
+    EXPECT_NE(std::find(g_log.begin(), g_log.end(), "after-load-call:First"), g_log.end());
+    EXPECT_TRUE(log.Contains("end of the frame"));
 }
 
 }  // namespace
