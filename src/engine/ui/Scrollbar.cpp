@@ -10,13 +10,6 @@
 #include "engine/ui/RectTransform.h"
 
 namespace engine {
-namespace {
-
-bool Reversed(SliderDirection d) { return d == SliderDirection::RightToLeft || d == SliderDirection::TopToBottom; }
-bool Vertical(SliderDirection d) { return d == SliderDirection::BottomToTop || d == SliderDirection::TopToBottom; }
-
-}  // namespace
-
 void Scrollbar::OnEnable() {
     Selectable::OnEnable();
     UpdateVisuals();
@@ -59,10 +52,10 @@ void Scrollbar::UpdateVisuals() {
     RectTransform* handle = handleRect.Get();
     if (!handle) return;
     float start = value_ * (1 - size_);
-    float lo = Reversed(direction) ? 1 - start - size_ : start;
+    float lo = IsReversed(direction) ? 1 - start - size_ : start;
     float hi = lo + size_;
-    Vector2 amin = Vertical(direction) ? Vector2{0, lo} : Vector2{lo, 0};
-    Vector2 amax = Vertical(direction) ? Vector2{1, hi} : Vector2{hi, 1};
+    Vector2 amin = IsVertical(direction) ? Vector2{0, lo} : Vector2{lo, 0};
+    Vector2 amax = IsVertical(direction) ? Vector2{1, hi} : Vector2{hi, 1};
     if (handle->anchorMin() != amin || handle->anchorMax() != amax) handle->SetAnchors(amin, amax);
 }
 
@@ -78,10 +71,10 @@ bool Scrollbar::AlongTrack(const PointerEventData& e, float& out) const {
     auto local = ScreenToLocalPoint(*track, e.position);
     if (!local) return false;
     Rect r = track->rect();
-    float length = Vertical(direction) ? r.height : r.width;
+    float length = IsVertical(direction) ? r.height : r.width;
     if (length <= 0) return false;
-    float f = Vertical(direction) ? (local->y - r.y) / length : (local->x - r.x) / length;
-    out = Reversed(direction) ? 1 - f : f;
+    float f = IsVertical(direction) ? (local->y - r.y) / length : (local->x - r.x) / length;
+    out = IsReversed(direction) ? 1 - f : f;
     return true;
 }
 

@@ -11,13 +11,6 @@
 #include "engine/ui/RectTransform.h"
 
 namespace engine {
-namespace {
-
-bool Reversed(SliderDirection d) { return d == SliderDirection::RightToLeft || d == SliderDirection::TopToBottom; }
-bool Vertical(SliderDirection d) { return d == SliderDirection::BottomToTop || d == SliderDirection::TopToBottom; }
-
-}  // namespace
-
 void Slider::OnEnable() {
     Selectable::OnEnable();
     UpdateVisuals();
@@ -87,13 +80,13 @@ void Slider::SetNormalizedValue(float n) {
 
 void Slider::UpdateVisuals() {
     float n = normalizedValue();
-    float along = Reversed(direction_) ? 1 - n : n;
-    bool vertical = Vertical(direction_);
+    float along = IsReversed(direction_) ? 1 - n : n;
+    bool vertical = IsVertical(direction_);
     if (RectTransform* fill = fillRect.Get()) {
         Vector2 amin{0, 0}, amax{1, 1};
         float& lo = vertical ? amin.y : amin.x;
         float& hi = vertical ? amax.y : amax.x;
-        if (Reversed(direction_))
+        if (IsReversed(direction_))
             lo = along;
         else
             hi = along;
@@ -117,12 +110,12 @@ void Slider::FollowPointer(const PointerEventData& e) {
     auto local = ScreenToLocalPoint(*track, e.position);
     if (!local) return;
     Rect r = track->rect();
-    bool vertical = Vertical(direction_);
+    bool vertical = IsVertical(direction_);
     float length = vertical ? r.height : r.width;
     if (length <= 0) return;
     float n = vertical ? (local->y - r.y) / length : (local->x - r.x) / length;
     n = Mathf::Clamp01(n);
-    SetNormalizedValue(Reversed(direction_) ? 1 - n : n);
+    SetNormalizedValue(IsReversed(direction_) ? 1 - n : n);
 }
 
 void Slider::OnPointerDown(PointerEventData& e) {

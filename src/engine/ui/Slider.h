@@ -17,6 +17,11 @@ class RectTransform;
 
 enum class SliderDirection { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
 
+/// True when the value grows towards the left or the bottom.
+inline bool IsReversed(SliderDirection d) { return d == SliderDirection::RightToLeft || d == SliderDirection::TopToBottom; }
+/// True when the value runs along the y axis.
+inline bool IsVertical(SliderDirection d) { return d == SliderDirection::BottomToTop || d == SliderDirection::TopToBottom; }
+
 class Slider : public Selectable, public IDragHandler, public IInitializePotentialDragHandler {
 public:
     UIEvent<float> onValueChanged;
