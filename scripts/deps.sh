@@ -9,6 +9,14 @@ packages=(
   nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
   libpng-dev
   clang libclang-rt-dev
+  # Window, input, GPU (OpenGL ES 3.0 through EGL; Mesa's software renderer where there is no GPU)
+  libsdl2-dev libgles-dev libegl-dev libgl1-mesa-dri libegl-mesa0
+  # Text
+  libsdl2-ttf-dev fonts-noto-cjk
+  # Audio decoding and video decoding
+  libsndfile1-dev libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
+  # A virtual display for window tests and screenshots
+  xvfb xauth
 )
 
 missing=()
