@@ -1,0 +1,35 @@
+#pragma once
+// Reading a chart document and checking it against the limits charts keep, so that a broken
+// chart is refused with a message instead of crashing or stalling the play screen.
+//
+// The limits: the root is an object holding the arrays "charts" and "timingPoints"; every
+// triangle entry holds all five arrays ("notesLeft", "notesRight", "notesDown", "trNotes",
+// "events"); every value has its field's type; every time that gets a lane position (a note's
+// hitTime, a hold's hitTime + holdTime, a tempo line's time other than 0) lies at or after the
+// triangle's earliest speed segment (10 ms, or an earlier "SpeedFactor" start); and the tempo
+// map asks for at most kMaxTempoLines tempo lines per triangle (a beat of 0 asks for
+// infinitely many).
+//
+// Messages are one sentence that starts with the source name and names the place, e.g.
+//     Charts/Demo/Easy: charts[0].notesLeft[3].hitTime 5 lies before the earliest speed
+//     segment of triangle 0 (10 ms)
+
+#include <string>
+#include <string_view>
+
+#include "chart/ChartRecords.h"
+#include "engine/storage/Result.h"
+
+namespace tovarin {
+
+/// Parses and checks chart text. On success every event's `ease` is resolved; easing names
+/// outside the list ease linearly and are reported in one warning for the chart.
+[[nodiscard]] engine::Result<ChartsParent> ParseChart(std::string_view text, std::string_view sourceName);
+
+/// The first problem of chart text as a message naming `sourceName`, or "" when it keeps the limits.
+[[nodiscard]] std::string ValidateChart(std::string_view text, std::string_view sourceName);
+
+/// The checks that need the converted records (segment times, tempo-line count); "" when fine.
+[[nodiscard]] std::string ValidateChart(const ChartsParent& chart, std::string_view sourceName);
+
+}  // namespace tovarin

@@ -1,0 +1,82 @@
+#include "chart/LaneModel.h"
+
+#include <algorithm>
+
+namespace tovarin {
+
+std::vector<FunctionClass> BuildSpeedSegments(std::span<const TriangleEvents> speedEvents) {
+    std::vector<FunctionClass> segments;
+    segments.reserve(speedEvents.size() + 1);
+    segments.push_back(FunctionClass{kDefaultSegmentStart, 1.0f, 0.0f});
+    for (const TriangleEvents& e : speedEvents) {
+        const FunctionClass& before = segments.back();
+        FunctionClass s;
+        s.startTime = e.startTime;
+        s.k = e.startValue;
+        s.b = before.k * s.startTime + before.b - s.k * s.startTime;
+        segments.push_back(s);
+    }
+    return segments;
+}
+
+const FunctionClass* SegmentFor(std::span<const FunctionClass> segments, float t) {
+    const FunctionClass* found = nullptr;
+    for (const FunctionClass& s : segments)
+        if (s.startTime <= t) found = &s;
+    return found;
+}
+
+namespace {
+const FunctionClass* SegmentOrFirst(std::span<const FunctionClass> segments, float t) {
+    if (const FunctionClass* s = SegmentFor(segments, t)) return s;
+    if (segments.empty()) return nullptr;
+    return &*std::min_element(segments.begin(), segments.end(),
+                              [](const FunctionClass& a, const FunctionClass& b) { return a.startTime < b.startTime; });
+}
+}  // namespace
+
+float LanePosition(std::span<const FunctionClass> segments, float t, int speed) {
+    const FunctionClass* s = SegmentOrFirst(segments, t);
+    const float k = s ? s->k : 1.0f;
+    const float b = s ? s->b : 0.0f;
+    return (static_cast<float>(speed) * kLaneUnitsPerSpeed) * (k * t + b) / 1000.0f;
+}
+
+float HoldScale(std::span<const FunctionClass> segments, float hold, float hit, int speed) {
+    const float s = static_cast<float>(speed);
+    if (segments.empty()) return 9.0f * hold * 0.02333f * s / 100.0f;
+    const FunctionClass* seg = SegmentOrFirst(segments, hit);
+    return ((seg->k * 9.0f) * hold) * 0.02333f * s / 100.0f;
+}
+
+float EarliestSegmentStart(std::span<const TriangleEvents> events) {
+    float earliest = kDefaultSegmentStart;
+    for (const TriangleEvents& e : events)
+        if (e.eventType == "SpeedFactor") earliest = std::min(earliest, e.startTime);
+    return earliest;
+}
+
+std::vector<TempoLineRun> TempoLineRuns(std::span<const TimingPoints> points, float lastNoteTime) {
+    std::vector<TempoLineRun> runs;
+    runs.reserve(points.size());
+    const auto interval = [](const TimingPoints& p) { return 60000.0f / (p.bpm / p.beat); };
+    // The whole number of milliseconds between two times, truncated toward zero.
+    const auto wholeMs = [](float from, float to) { return std::trunc(to - from); };
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        if (i > 0) {
+            const TimingPoints& prev = points[i - 1];
+            const float I = interval(prev);
+            runs.push_back({prev.time, I, static_cast<double>(wholeMs(prev.time, points[i].time) / I),
+                            static_cast<int>(i - 1)});
+        }
+        if (i + 1 == points.size()) {
+            const TimingPoints& last = points[i];
+            const float I = interval(last);
+            runs.push_back({last.time, I, static_cast<double>(wholeMs(last.time, lastNoteTime) / I),
+                            static_cast<int>(i)});
+        }
+    }
+    return runs;
+}
+
+}  // namespace tovarin

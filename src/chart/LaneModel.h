@@ -1,0 +1,67 @@
+#pragma once
+// The distance model of a triangle's lanes and the tempo-line rule, as plain functions of the
+// chart data, shared by the triangle build, the chart check and the note pass.
+//
+// Lane position of a time t at note speed s, with the speed segment in force at t:
+//     (s * 6.6666665) * (k * t + b) / 1000          (float arithmetic, in this order)
+// At factor 1 and speed 100 a millisecond is 0.6667 lane units.
+
+#include <cmath>
+#include <span>
+#include <vector>
+
+#include "chart/ChartRecords.h"
+#include "chart/FunctionClass.h"
+
+namespace tovarin {
+
+/// Lane units per millisecond per unit of speed factor and note speed, times 1000 / speed.
+inline constexpr float kLaneUnitsPerSpeed = 6.6666665f;
+/// Start of the default segment that heads every triangle's segment list.
+inline constexpr float kDefaultSegmentStart = 10.0f;
+/// Most tempo lines one triangle may carry; a tempo map asking for more is refused as broken.
+inline constexpr double kMaxTempoLines = 100000;
+
+/// The speed segments of a triangle: the default (10, k 1, b 0), then one per "SpeedFactor"
+/// event in the order given (sort them by startTime first), each continuing the lane position
+/// of the segment before it.
+[[nodiscard]] std::vector<FunctionClass> BuildSpeedSegments(std::span<const TriangleEvents> speedEvents);
+
+/// The last segment in list order whose startTime <= t, or nullptr when t precedes them all.
+[[nodiscard]] const FunctionClass* SegmentFor(std::span<const FunctionClass> segments, float t);
+
+/// Lane position of `t`. A time before every segment (outside the chart limits, refused by the
+/// chart check) is placed by the segment that starts first.
+[[nodiscard]] float LanePosition(std::span<const FunctionClass> segments, float t, int speed);
+
+/// Drawn length of a hold of `hold` ms due at `hit`: ((k * 9) * hold) * 0.02333 * speed / 100,
+/// k of the segment for `hit`; with no segments, 9 * hold * 0.02333 * speed / 100.
+[[nodiscard]] float HoldScale(std::span<const FunctionClass> segments, float hold, float hit, int speed);
+
+/// The accelerating approach curve E(v) = (2^(v / N) - 1) * 6 in float: E(0) = 0, E(N) = 6.
+[[nodiscard]] inline float AcceleratedDistance(float v, float N) { return (std::exp2(v / N) - 1.0f) * 6.0f; }
+
+/// Earliest time that has a speed segment: 10 ms, or the earliest "SpeedFactor" start if earlier.
+[[nodiscard]] float EarliestSegmentStart(std::span<const TriangleEvents> events);
+
+/// One run of evenly spaced tempo lines: `count` lines at start + interval * j, j = 0, 1, ...
+/// while j < count.
+struct TempoLineRun {
+    float start = 0;
+    float interval = 0;
+    double count = 0;  ///< may be fractional; lines are made while j < count
+    int timingPoint = 0;  ///< index of the timing point whose tempo spaces the run
+};
+
+/// The runs of tempo lines of a triangle whose last note is due at `lastNoteTime`: for each
+/// timing point i > 0 the lines from point i - 1 to point i, and for the last point the lines
+/// from it up to the last note. Call it only for a triangle that has notes.
+[[nodiscard]] std::vector<TempoLineRun> TempoLineRuns(std::span<const TimingPoints> points, float lastNoteTime);
+
+/// Number of lines of a run (0 for runs that make none; +infinity for an unbounded one).
+[[nodiscard]] inline double TempoLineCount(const TempoLineRun& run) {
+    if (!(run.count > 0)) return 0;
+    return std::isfinite(run.count) ? std::ceil(run.count) : run.count;
+}
+
+}  // namespace tovarin
