@@ -71,6 +71,11 @@ public:
     /// Removes the first pass using `shader`; false when there is none.
     bool RemovePass(std::string_view shader);
 
+    /// Draws the camera now into its target (the screen or targetTexture), with its image
+    /// passes, outside the frame's own drawing (captures, cameras drawn on request). Nothing
+    /// happens without a GPU backend (Graphics.h).
+    void Render();
+
     /// Pins the camera's area to these target pixels, overriding `rect` (tests, fixed layouts).
     void SetPixelRect(Rect pixels) { pixelRectOverride_ = pixels; }
     /// Goes back to `rect` times the target size.

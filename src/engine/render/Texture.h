@@ -65,17 +65,46 @@ protected:
     std::uint64_t revision_ = 0;
 };
 
-/// A texture that cameras draw into; it has no CPU pixels.
+/// Colour format of a render target. RGBA16F falls back to RGBA8 on a GPU that cannot
+/// draw into half floats (logged once); `format` then still reads RGBA16F.
+enum class RenderTextureFormat { RGBA8, RGBA16F };
+
+/// A texture that cameras, blits and command lists draw into; it has no CPU pixels (read
+/// them back with Graphics::ReadPixels). Temporary targets are shared through a pool:
+/// GetTemporary hands out a free target of the same size, depth, format and filter, or a new
+/// one; ReleaseTemporary gives it back. A released target the pool has not handed out again
+/// for a few frames is dropped (with its GPU memory).
 class RenderTexture final : public Texture {
 public:
-    RenderTexture(std::string name, int width, int height, bool withDepthBuffer = true)
-        : Texture(std::move(name), width, height), depthBuffer(withDepthBuffer) {}
+    /// `depthBits` is 0 (no depth buffer), 16 or 24; other values are rounded up to 16 or 24.
+    RenderTexture(std::string name, int width, int height, int depthBits = 24,
+                  RenderTextureFormat format = RenderTextureFormat::RGBA8);
 
-    static std::shared_ptr<RenderTexture> Create(std::string name, int width, int height, bool withDepthBuffer = true) {
-        return std::make_shared<RenderTexture>(std::move(name), width, height, withDepthBuffer);
+    static std::shared_ptr<RenderTexture> Create(std::string name, int width, int height, int depthBits = 24,
+                                                 RenderTextureFormat format = RenderTextureFormat::RGBA8) {
+        return std::make_shared<RenderTexture>(std::move(name), width, height, depthBits, format);
     }
 
-    bool depthBuffer;
+    /// A target from the pool (sizes below 1 become 1). Works without a GPU: the target has
+    /// the right size and format, and drawing into it does nothing.
+    static std::shared_ptr<RenderTexture> GetTemporary(int width, int height, int depthBits = 0,
+                                                       RenderTextureFormat format = RenderTextureFormat::RGBA8,
+                                                       FilterMode filter = FilterMode::Bilinear);
+    /// Gives a temporary target back; null, a target already released and one that did not
+    /// come from GetTemporary are ignored (the latter logged).
+    static void ReleaseTemporary(const std::shared_ptr<RenderTexture>& target);
+
+    [[nodiscard]] int depthBits() const { return depthBits_; }
+    [[nodiscard]] bool depthBuffer() const { return depthBits_ > 0; }
+    [[nodiscard]] RenderTextureFormat format() const { return format_; }
+    /// True for a target handed out by GetTemporary and not yet released.
+    [[nodiscard]] bool isTemporary() const { return temporary_; }
+
+private:
+    friend class TemporaryRenderTargets;
+    int depthBits_;
+    RenderTextureFormat format_;
+    bool temporary_ = false;
 };
 
 }  // namespace engine

@@ -4,6 +4,8 @@
 #include "engine/audio/AudioService.h"
 #include "engine/core/Log.h"
 #include "engine/render/PngImage.h"
+#include "engine/render/Shader.h"
+#include "engine/render/TemporaryRenderTargets.h"
 #include "engine/render/Sprite.h"
 #include "engine/storage/TextUtil.h"
 #include "engine/tween/TweenManager.h"
@@ -22,6 +24,14 @@ public:
 
 private:
     PreferenceStore& prefs_;
+};
+
+/// Ages the pool of temporary render targets once a frame, so unused ones are dropped.
+class RenderTargetService final : public EngineService {
+public:
+    void OnStage(FrameStage stage) override {
+        if (stage == FrameStage::EndFrame) TemporaryRenderTargets::EndFrame();
+    }
 };
 
 }  // namespace
@@ -65,6 +75,8 @@ void RegisterStandardLoaders(ContentStore& content) {
             return std::make_shared<Sprite>(Sprite::Create(texture));
         },
         {".png"});
+
+    RegisterShaderLoader(content);
 }
 
 Runtime::Runtime(RuntimeOptions options) : dataFolder_(std::move(options.dataFolder)) {
@@ -88,6 +100,7 @@ Runtime::Runtime(RuntimeOptions options) : dataFolder_(std::move(options.dataFol
     engine_->AddService<TweenManager>(*engine_);
     engine_->AddService<UIEventSystem>(*engine_);
     engine_->AddService<StorageService>(*prefs_);
+    engine_->AddService<RenderTargetService>();
 }
 
 Runtime::~Runtime() {

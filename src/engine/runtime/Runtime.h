@@ -58,7 +58,8 @@ private:
 
 /// Registers the engine's loaders for packaged assets with a content store: audio clips from
 /// .ogg, .wav and .flac files through the registered decoders; textures and sprites from .png
-/// pictures. Templates and other assets made in code are registered with Register<T>.
+/// pictures; shaders from .glsl files (Shader.h). Templates and other assets made in code are
+/// registered with Register<T>.
 void RegisterStandardLoaders(ContentStore& content);
 
 }  // namespace engine

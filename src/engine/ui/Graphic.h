@@ -9,6 +9,9 @@
 #include "engine/core/Color.h"
 #include "engine/core/Component.h"
 #include "engine/core/Vector.h"
+#include "engine/render/Material.h"
+
+#include <memory>
 
 namespace engine {
 
@@ -20,6 +23,10 @@ public:
     Color color = Color::White();
     /// False: the pointer passes through (the graphic is still drawn).
     bool raycastTarget = true;
+    /// Shader and parameters to draw with; null uses the built-in "UI" shader ("Text" for
+    /// text). The graphic's texture (sprite, raw image texture, glyph atlas) is "_MainTex"
+    /// and its colour reaches the shader as the vertex colour.
+    std::shared_ptr<Material> material;
 
     /// Makes sure the object has a RectTransform.
     void Awake() override;

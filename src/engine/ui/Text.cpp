@@ -89,6 +89,20 @@ const ApproximateFontMetrics& ApproximateFontMetrics::Instance() {
     return instance;
 }
 
+namespace {
+std::shared_ptr<const FontMetrics>& DefaultMetricsSlot() {
+    static std::shared_ptr<const FontMetrics> slot;
+    return slot;
+}
+}  // namespace
+
+void SetDefaultFontMetrics(std::shared_ptr<const FontMetrics> metrics) { DefaultMetricsSlot() = std::move(metrics); }
+
+const FontMetrics& DefaultFontMetrics() {
+    const auto& slot = DefaultMetricsSlot();
+    return slot ? *slot : ApproximateFontMetrics::Instance();
+}
+
 void Text::SetText(std::string value) {
     if (value == text_) return;
     text_ = std::move(value);
@@ -122,7 +136,7 @@ std::string Text::displayedText() const {
 Text::LayoutKey Text::KeyFor(Rect rect) const {
     return {revision_, rect,       fontSize,           bold,
             richText,  alignment,  lineSpacing,        horizontalOverflow,
-            verticalOverflow, metrics ? metrics.get() : &ApproximateFontMetrics::Instance()};
+            verticalOverflow, metrics ? metrics.get() : &DefaultFontMetrics()};
 }
 
 const TextLayout& Text::Layout() const {
@@ -136,7 +150,7 @@ const TextLayout& Text::Layout() const {
 }
 
 TextLayout Text::LayoutInRect(Rect rect) const {
-    const FontMetrics& m = metrics ? *metrics : ApproximateFontMetrics::Instance();
+    const FontMetrics& m = metrics ? *metrics : DefaultFontMetrics();
     float size = static_cast<float>(std::max(fontSize, 1));
     const std::vector<TextRun>& source = runs();
 

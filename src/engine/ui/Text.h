@@ -2,10 +2,10 @@
 // A UI label: a UTF-8 string, optionally with rich-text tags (see RichText.h), laid out in its
 // RectTransform with a font size, alignment, line spacing and overflow rules.
 //
-// Layout (Layout()) needs only glyph advances, which come from a FontMetrics: the drawing
-// code installs one built from the real font, and until then ApproximateFontMetrics gives
-// stable widths (wide CJK characters one em, others about half), so wrapping and truncation
-// behave the same with and without a window.
+// Layout (Layout()) needs only glyph advances, which come from a FontMetrics: the program
+// installs one built from the real font (SetDefaultFontMetrics), headless as well as with a
+// window, so wrapping and truncation behave the same in both; without it
+// ApproximateFontMetrics gives stable widths (wide CJK characters one em, others about half).
 //
 // Wrapping: lines break at explicit '\n', and with HorizontalWrapMode::Wrap also where the
 // next character would pass the rect's width, at the last break opportunity of the line:
@@ -52,6 +52,11 @@ public:
     static const ApproximateFontMetrics& Instance();
 };
 
+/// The metrics used by every Text without its own: the real font's once the program has
+/// loaded it, else ApproximateFontMetrics. nullptr goes back to the estimate.
+void SetDefaultFontMetrics(std::shared_ptr<const FontMetrics> metrics);
+[[nodiscard]] const FontMetrics& DefaultFontMetrics();
+
 /// One laid-out line.
 struct TextLine {
     std::vector<TextRun> runs;  ///< the line's text with its styles
@@ -82,7 +87,7 @@ public:
     float lineSpacing = 1;
     HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
     VerticalWrapMode verticalOverflow = VerticalWrapMode::Truncate;
-    /// Glyph measurements; none uses ApproximateFontMetrics.
+    /// Glyph measurements; none uses DefaultFontMetrics().
     std::shared_ptr<const FontMetrics> metrics;
 
     [[nodiscard]] const std::string& text() const { return text_; }
