@@ -12,6 +12,7 @@
 #include "engine/runtime/Runtime.h"
 #include "engine/storage/CommandLine.h"
 #include "scenes/SceneList.h"
+#include "state/StaticThings.h"
 
 namespace tovarin::app {
 
@@ -29,6 +30,13 @@ std::vector<std::filesystem::path> ContentCandidates() {
     c.emplace_back(std::filesystem::path(TOVARIN_INSTALL_DATADIR) / "content");
 #endif
     return c;
+}
+
+// A packaged table the start-up load could not use: show why and stop starting (exit code 3).
+bool StoppedOnContentError() {
+    if (StaticThings::contentError.empty()) return false;
+    std::fprintf(stderr, "tovarin: the game cannot start: %s\n", StaticThings::contentError.c_str());
+    return true;
 }
 
 }  // namespace
@@ -95,6 +103,7 @@ int RunGame(const std::vector<std::string>& args, const std::string& /*executabl
     engine::Runtime runtime(std::move(ro));
     engine::Engine& eng = runtime.engine();
     scenes::RegisterAll(eng.scenes());
+    scenes::RegisterTemplates(runtime.content());
 
     std::string first = o.scene.value_or(eng.scenes().NameOf(0).value_or("Empty"));
     if (!eng.scenes().LoadNow(first)) {
@@ -103,10 +112,15 @@ int RunGame(const std::vector<std::string>& args, const std::string& /*executabl
         std::fprintf(stderr, "tovarin: no scene named \"%s\"; scenes:%s\n", first.c_str(), names.c_str());
         return 2;
     }
-    if (o.frames) {
-        eng.RunFrames(*o.frames);
-    } else {
-        while (!eng.quitRequested()) eng.Frame();
+    // Every scene load may run the start-up load again, so the check follows every frame.
+    bool contentFailed = StoppedOnContentError();
+    for (std::int64_t frame = 0; !contentFailed && !eng.quitRequested() && (!o.frames || frame < *o.frames); ++frame) {
+        eng.Frame();
+        contentFailed = StoppedOnContentError();
+    }
+    if (contentFailed) {
+        runtime.Shutdown();
+        return 3;
     }
     engine::Log::Info("ran " + std::to_string(eng.time().frameCount) + " frames; last scene \"" +
                       eng.activeScene().name() + "\"");

@@ -1,6 +1,7 @@
 #include "scenes/SceneList.h"
 
 #include "engine/core/SceneManager.h"
+#include "scenes/TipsTemplate.h"
 
 namespace tovarin::scenes {
 
@@ -8,5 +9,7 @@ void RegisterAll(engine::SceneManager& scenes) {
     // A scene with no objects, for checking the engine itself ("tovarin --headless --scene Empty").
     scenes.Register("Empty", [](engine::Scene&) {});
 }
+
+void RegisterTemplates(engine::ContentStore& content) { RegisterTipsTemplate(content); }
 
 }  // namespace tovarin::scenes

@@ -5,13 +5,44 @@
 // Every static starts at its process-start value (zero, empty or false; −1 for the two "none"
 // values ToScene and SongToUnlock) and ResetStatics() puts it back there, so that tests can run
 // many plays in one process.
+//
+// The start-up load runs in Awake, so on the object named "GameController" of every scene that
+// carries the component (scenes add it with AddGameController, scenes/GameController.h). In
+// order: the toast template, the language list, the song catalogue, CheckSave, the profile, the
+// story catalogue, the profile's arrays resized and stored, the settings file, the save record.
+//
+// Stored documents that cannot be read ("Settings.json", the preference entries "Profile" and
+// "save") are never overwritten while they are the only copy: the unreadable text is kept as
+// "<name>.corrupt-<YYYYMMDD-HHMMSS>" in the data folder, that one document starts over from its
+// first-run record, and a toast tells the player once.
+//
+// Packaged tables that are missing or malformed ("Languages", "ChapterList", the story
+// catalogue) are fatal: the load sets `contentError` to a message naming the table, logs it
+// and stops, leaving the stored documents untouched; the storing operations then refuse to
+// write. The app checks `contentError` after every scene load and frame, shows the message and
+// stops starting (app/Game.cpp). Nothing is thrown.
 
+#include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Template.h"
+#include "state/CommandTarget.h"
+#include "state/LanguageRecords.h"
+#include "state/Profile.h"
+#include "state/Save.h"
+#include "state/Settings.h"
+#include "state/Songlist.h"
+#include "story/PlotRoot.h"
 
-class StaticThings : public engine::Component {
+namespace engine {
+class Object;
+}
+
+class StaticThings : public engine::Component, public CommandTarget {
 public:
     // Values in declaration order. Difficulty indices: 0 EASY, 1 NORMAL, 2 ULTRA, 3 EXTREME, 4 NEO.
     inline static std::vector<int> ChosenMemory;   ///< wheel position per song chapter
@@ -39,8 +70,27 @@ public:
     inline static int ToScene = -1;                 ///< one-shot redirection; −1 = none
     inline static int SongToUnlock = -1;            ///< song the next high score unlocks; −1 = none
 
+    // Records, filled by the start-up load.
+    inline static Profile profile;                              ///< the player profile
+    inline static Tovarin::Language::LanguageJson language;      ///< the packaged language list
+    inline static Tovarin::SongList::Songlist ChapterList;       ///< the song catalogue
+    inline static Tovarin::PlotClass::PlotRoot PlotList;         ///< the story catalogue
+    inline static Save save;                                     ///< best results per song and difficulty
+    inline static std::optional<Tovarin::PlotClass::Plot> PlotToPlay;  ///< story node being played; none at start
+    inline static std::optional<std::vector<int>> PlotToUnlock;         ///< its reward list; none at start
+
+    /// Empty while the packaged tables load; otherwise why the start-up load stopped, naming
+    /// the table (see the top of this file).
+    inline static std::string contentError;
+
     // Instance values.
-    std::string SettingsText;  ///< the settings document read or written at start-up
+    std::string SettingsText;                 ///< the settings document read or written at start-up
+    std::shared_ptr<engine::Template> Tips;   ///< the toast template "Notes/Tips"
+
+    StaticThings();
+
+    /// The start-up load (see the top of this file).
+    void Awake() override;
 
     /// Resizes a stored per-item array to `list` items: the stored values are kept when they
     /// fit, an array longer than `list` is reset to zeros, an absent one gives zeros.
@@ -49,6 +99,50 @@ public:
     void DetectPlotMode(bool targetMode) { isPlotMode = targetMode; }
     void SetScene(int to) { ToScene = to; }
 
+    /// Shows a toast message with `str` for `time` seconds (MSGStopTime on this component).
+    void SendMessage(std::string str, float time);
+    /// The toast routine (see state/Toast.h), with the template `Tips`.
+    engine::Coroutine MSGStopTime(std::string str, float time);
+
+    /// Writes `profile` under the preference entry "Profile" and flushes the store.
+    void SaveProfile();
+    /// Writes the settings of the shared state to "Settings.json" in the data folder.
+    void SaveSettings();
+    /// Writes the document of `set` to path + "Settings.json", atomically (a crash mid-write
+    /// leaves the old or the new file). Refused while the file is an unreadable document that
+    /// could not be moved aside, so the player's only copy is never replaced.
+    void CreateJsonFile(const Settings& set, std::string_view path);
+    /// `save` = an empty record, or the one in "save.json" of the data folder, which is
+    /// created (empty) when missing.
+    void CheckSave();
+    /// Adds `tag` to the profile's tags unless present, then SaveProfile().
+    void AddTag(std::string_view tag);
+
+    /// Runs the operation named by the first space-separated word of `cmd` from the commands
+    /// `type` offers (CommandTarget); anything else (no such command, an object that offers
+    /// none, no object) does nothing. Further words are ignored.
+    static void RunCommands(std::string_view cmd, engine::Object* type);
+
+    /// SaveProfile, SaveSettings and CheckSave.
+    [[nodiscard]] const CommandTable& Commands() const override { return commands_; }
+
     /// Restores every static above to its process-start value.
     static void ResetStatics();
+
+private:
+    // Start-up load steps (StartupLoad.cpp); false stops the load on a content error.
+    bool LoadPackagedTables();
+    void LoadProfile();
+    void LoadSettingsFile();
+    void LoadSaveRecord();
+    void FailContent(std::string message);
+    // Keeps the unreadable text of a stored document and tells the player.
+    void KeepUnreadable(std::string_view name, std::string_view text, std::string_view problem,
+                        std::string_view notice);
+    [[nodiscard]] static bool StoringRefused(std::string_view what);
+
+    /// Why "Settings.json" must not be overwritten (unreadable and not movable); empty if it may.
+    inline static std::string settingsWriteRefusal_;
+
+    CommandTable commands_;
 };

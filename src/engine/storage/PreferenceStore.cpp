@@ -1,13 +1,13 @@
 #include "engine/storage/PreferenceStore.h"
 
 #include <atomic>
-#include <ctime>
 #include <nlohmann/json.hpp>
 #include <system_error>
 
 #include "engine/core/Log.h"
 #include "engine/storage/AtomicFile.h"
 #include "engine/storage/JsonRecord.h"
+#include "engine/storage/SetAside.h"
 #include "engine/storage/TextUtil.h"
 
 namespace engine {
@@ -17,15 +17,6 @@ namespace {
 std::atomic<PreferenceStore*>& CurrentStore() {
     static std::atomic<PreferenceStore*> store{nullptr};
     return store;
-}
-
-std::string Timestamp() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char buffer[32];
-    std::strftime(buffer, sizeof buffer, "%Y%m%d-%H%M%S", &local);
-    return buffer;
 }
 
 // Why `document` is not an object of strings, or nullopt when it is one.
@@ -81,10 +72,8 @@ void PreferenceStore::Load() {
 }
 
 void PreferenceStore::SetAside(std::string_view problem) {
-    const std::string base = file_.string() + ".corrupt-" + Timestamp();
-    fs::path aside = base;
+    const fs::path aside = FreeSetAsidePath(file_.parent_path(), file_.filename().string());
     std::error_code ec;
-    for (int n = 2; fs::exists(fs::symlink_status(aside, ec)); ++n) aside = base + "-" + std::to_string(n);
     fs::rename(file_, aside, ec);
     if (ec) {
         refuseToSave_ = "preferences file " + Quoted(file_.string()) + " could not be loaded (" + std::string(problem) +
