@@ -23,6 +23,8 @@ std::string UsageText() {
            "  --data DIR               private data folder (settings, records)\n"
            "  --content DIR            packaged content root\n"
            "  --content-overlay DIR    extra content searched first (repeatable)\n"
+           "  --scenario FILE          (headless) play a scripted scenario, then quit\n"
+           "  --report FILE            write the scenario's JSON report here (default: stdout)\n"
            "  --version                print the version\n"
            "  --help                   print this text\n";
 }
@@ -86,11 +88,20 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--content-overlay") {
             if (!value(v)) return r;
             o.contentOverlays.push_back(v);
+        } else if (a == "--scenario") {
+            if (!value(v)) return r;
+            o.scenario = v;
+        } else if (a == "--report") {
+            if (!value(v)) return r;
+            o.report = v;
         } else {
             r.error = "unknown option \"" + a + "\"";
             return r;
         }
     }
+    if (o.report && !o.scenario) r.error = "--report needs --scenario FILE";
+    else if (o.scenario && o.frames) r.error = "--frames and --scenario do not go together (a scenario says when it stops)";
+    else if (o.scenario && o.scene) r.error = "--scene and --scenario do not go together (a scenario names its scene)";
     return r;
 }
 

@@ -18,6 +18,8 @@ struct Options {
     std::optional<std::string> dataDir;   ///< private data folder
     std::optional<std::string> contentDir;
     std::vector<std::string> contentOverlays;  ///< searched before the content root, in order
+    std::optional<std::string> scenario;  ///< headless: play this scenario file
+    std::optional<std::string> report;    ///< where the scenario's report goes (default: stdout)
 };
 
 struct ParseResult {

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/CommandLine.h"
+#include "app/ScenarioRunner.h"
 #include "engine/core/Engine.h"
 #include "engine/core/HeadlessBackend.h"
 #include "engine/storage/ContentStore.h"
@@ -98,6 +99,16 @@ int RunGame(const std::vector<std::string>& args, const std::string& /*executabl
     if (o.contentDir && !std::filesystem::is_directory(*o.contentDir)) {
         std::fprintf(stderr, "tovarin: --content %s is not a folder\n", o.contentDir->c_str());
         return 2;
+    }
+
+    if (o.scenario) {
+        ScenarioSetup setup;
+        setup.dataFolder = ro.dataFolder;
+        setup.content = ro.content;
+        setup.defaultWidth = o.screenWidth;
+        setup.defaultHeight = o.screenHeight;
+        setup.frameRate = o.frameRate;
+        return RunScenarioFile(*o.scenario, o.report.value_or(""), std::move(setup));
     }
 
     engine::Runtime runtime(std::move(ro));

@@ -7,7 +7,8 @@
 
 namespace tovarin::app {
 
-/// Runs the program; returns the process exit code (0 success, 2 bad command line or set-up).
+/// Runs the program; returns the process exit code (0 success, 1 a scenario run failed or hit
+/// its frame limit, 2 bad command line, set-up or scenario file).
 int RunGame(const std::vector<std::string>& args, const std::string& executablePath);
 
 }  // namespace tovarin::app

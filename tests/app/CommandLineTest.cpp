@@ -21,6 +21,13 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_EQ(o.contentOverlays, (std::vector<std::string>{"o1", "o2"}));
 }
 
+TEST(CommandLine, ReadsAScenarioAndItsReport) {
+    auto r = ParseCommandLine({"--headless", "--scenario", "s.json", "--report", "r.json", "--data", "d"});
+    ASSERT_EQ(r.error, "");
+    EXPECT_EQ(r.options.scenario, "s.json");
+    EXPECT_EQ(r.options.report, "r.json");
+}
+
 TEST(CommandLine, BadInputNamesTheOptionAndTheValue) {
     struct Case {
         std::vector<std::string> args;
@@ -33,6 +40,9 @@ TEST(CommandLine, BadInputNamesTheOptionAndTheValue) {
         {{"--screen", "0x720"}, "--screen"},
         {{"--data"}, "--data needs a value"},
         {{"--fast"}, "unknown option \"--fast\""},
+        {{"--headless", "--report", "r.json"}, "--report needs --scenario"},
+        {{"--headless", "--scenario", "s.json", "--frames", "3"}, "do not go together"},
+        {{"--headless", "--scenario", "s.json", "--scene", "Empty"}, "do not go together"},
     };
     for (const auto& c : cases) {
         auto r = ParseCommandLine(c.args);

@@ -1,0 +1,332 @@
+#include "app/ScenarioRunner.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <system_error>
+
+#include "app/PlayAccess.h"
+#include "app/ScenarioBackend.h"
+#include "app/SharedStateFields.h"
+#include "engine/core/Engine.h"
+#include "engine/core/HeadlessBackend.h"
+#include "engine/core/Log.h"
+#include "engine/storage/AtomicFile.h"
+#include "engine/storage/JsonRecord.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UIEventSystem.h"
+#include "engine/ui/UITestDriver.h"
+#include "scenes/SceneList.h"
+#include "state/GameStatics.h"
+
+namespace tovarin::app {
+namespace {
+
+/// Clicks press fingers above the ids a scenario's touches may use.
+constexpr int kClickFingerBase = 10000;
+
+std::optional<std::filesystem::file_time_type> WriteTimeOf(const std::filesystem::path& path) {
+    std::error_code ec;
+    auto t = std::filesystem::last_write_time(path, ec);
+    if (ec) return std::nullopt;
+    return t;
+}
+
+}  // namespace
+
+ScenarioRunner::ScenarioRunner(Scenario scenario, ScenarioSetup setup)
+    : scenario_(std::move(scenario)), setup_(std::move(setup)) {
+    fired_.assign(scenario_.events.size(), false);
+    probed_.assign(scenario_.probes.size(), false);
+}
+
+ScenarioRunner::~ScenarioRunner() {
+    judgments_.reset();
+    if (runtime_) runtime_->Shutdown();
+}
+
+std::int64_t ScenarioRunner::frame() const { return runtime_->engine().time().frameCount; }
+
+bool ScenarioRunner::Start() {
+    if (started_) return !stopped_;
+    started_ = true;
+    tovarin::ResetGameStatics();
+
+    auto [width, height] = scenario_.screen.value_or(std::pair{setup_.defaultWidth, setup_.defaultHeight});
+    int step = scenario_.frameRate.value_or(setup_.frameRate);
+    std::unique_ptr<engine::Backend> inner = setup_.makeBackend ? setup_.makeBackend(width, height)
+                                                                : std::make_unique<engine::HeadlessBackend>(width, height);
+    auto backend = std::make_unique<ScenarioBackend>(std::move(inner), step);
+    backend_ = backend.get();
+
+    engine::RuntimeOptions ro;
+    ro.backend = std::move(backend);
+    ro.dataFolder = setup_.dataFolder;
+    ro.content = setup_.content;
+    ro.targetFrameRate = step;
+    runtime_ = std::make_unique<engine::Runtime>(std::move(ro));
+    engine::Engine& eng = runtime_->engine();
+    scenes::RegisterAll(eng.scenes());
+    if (setup_.extraScenes) setup_.extraScenes(eng.scenes());
+
+    lastMarkPath_ = runtime_->dataFolder() / "LastMark.json";
+    lastMarkBefore_ = WriteTimeOf(lastMarkPath_);
+
+    eng.scenes().AddSceneLoadedListener([this](engine::Scene& s) {
+        sceneName_ = s.name();
+        sceneBuildIndex_ = s.buildIndex();
+        sceneFirstFrame_ = runtime_->engine().time().frameCount + 1;
+    });
+    judgments_ = std::make_unique<JudgmentSubscription>([this](const JudgmentEntry& j) {
+        JudgmentEntry entry = j;
+        entry.frame = frame();
+        report_.judgments.push_back(std::move(entry));
+    });
+    backend_->SetEventSource([this](std::vector<engine::InputEvent>& out) { EmitEvents(out); });
+
+    std::optional<std::string> name;
+    if (const auto* n = std::get_if<std::string>(&scenario_.scene)) {
+        if (eng.scenes().BuildIndexOf(*n)) name = *n;
+    } else {
+        name = eng.scenes().NameOf(std::get<int>(scenario_.scene));
+    }
+    if (!name) {
+        std::string names;
+        for (int i = 0; i < eng.scenes().sceneCount(); ++i)
+            names += (i ? ", " : "") + std::to_string(i) + " \"" + *eng.scenes().NameOf(i) + "\"";
+        Fail(scenario_.source + ": scene: no scene " + DescribeScene(scenario_.scene) + " (scenes: " + names + ")");
+        return false;
+    }
+    eng.scenes().LoadNow(*name);
+    // The state goes in after the scene's objects are created (their start-up load has run)
+    // and before their first frame.
+    for (const auto& [key, value] : scenario_.state)
+        if (const SharedStateField* f = FindSharedStateField(key)) SetSharedStateValue(*f, value);
+    return true;
+}
+
+bool ScenarioRunner::SceneMatches(const SceneRef& ref) const {
+    if (const auto* n = std::get_if<std::string>(&ref)) return *n == sceneName_;
+    return std::get<int>(ref) == sceneBuildIndex_;
+}
+
+bool ScenarioRunner::IsDue(const ScenarioEvent& e, std::optional<float> upcomingRunTime) const {
+    if (e.inScene && *e.inScene != sceneName_) return false;
+    if (e.frame) {
+        std::int64_t count = e.inScene ? frame() - sceneFirstFrame_ + 1 : frame();
+        return count >= *e.frame;
+    }
+    return upcomingRunTime && static_cast<double>(*upcomingRunTime) >= *e.at;
+}
+
+void ScenarioRunner::EmitEvents(std::vector<engine::InputEvent>& out) {
+    out.insert(out.end(), nextFrame_.begin(), nextFrame_.end());
+    nextFrame_.clear();
+    if (stopped_) return;
+    engine::Scene& scene = runtime_->engine().activeScene();
+    std::optional<float> upcoming = UpcomingRunTime(scene);
+    for (std::size_t i = 0; i < scenario_.events.size() && !stopped_; ++i) {
+        if (fired_[i] || !IsDue(scenario_.events[i], upcoming)) continue;
+        fired_[i] = true;
+        Fire(scenario_.events[i], out);
+    }
+}
+
+void ScenarioRunner::Fire(const ScenarioEvent& e, std::vector<engine::InputEvent>& out) {
+    engine::Scene& scene = runtime_->engine().activeScene();
+    switch (e.kind) {
+        case ScenarioEvent::Kind::Touch: {
+            Finger& finger = fingers_[e.touchId];
+            engine::Vector2 point = finger.position;
+            if (e.place.kind == TouchPlace::Kind::Screen) {
+                point = e.place.screen;
+            } else if (e.place.kind == TouchPlace::Kind::Lane) {
+                std::string why;
+                auto p = LaneScreenPoint(scene, e.place, why);
+                if (!p) return Fail(e.Describe() + ": " + why);
+                point = *p;
+            }
+            bool wasDown = finger.down;
+            if (e.phase != engine::TouchPhase::Began && !wasDown) {
+                report_.warnings.push_back(e.Describe() + ": finger " + std::to_string(e.touchId) +
+                                           " is not on the screen; the event changes nothing");
+            }
+            finger.position = point;
+            finger.down = e.phase == engine::TouchPhase::Began || (e.phase == engine::TouchPhase::Moved && wasDown);
+            out.emplace_back(engine::TouchEvent{e.touchId, e.phase, point});
+            return;
+        }
+        case ScenarioEvent::Kind::Click: {
+            engine::Canvas::ForceUpdateCanvases(scene);
+            engine::GameObject* target = scene.Find(e.click);
+            if (!target) return Fail(e.Describe() + ": click \"" + e.click + "\": no active object by that name or path");
+            auto point = engine::UIScreenPointOf(*target);
+            if (!point)
+                return Fail(e.Describe() + ": click \"" + e.click + "\": the object has no rect on a canvas");
+            auto& backend = runtime_->engine().backend();
+            if (point->x < 0 || point->y < 0 || point->x >= static_cast<float>(backend.screenWidth()) ||
+                point->y >= static_cast<float>(backend.screenHeight()))
+                return Fail(e.Describe() + ": click \"" + e.click + "\": its centre is off the screen");
+            PendingClick click;
+            click.eventIndex = e.index;
+            click.fingerId = kClickFingerBase + e.index;
+            click.point = *point;
+            click.target = e.click;
+            for (const engine::GameObject* g = target; g; g = g->ParentObject()) click.chain.push_back(g);
+            click.checkAfterFrame = frame() + 1;
+            out.emplace_back(engine::TouchEvent{click.fingerId, engine::TouchPhase::Began, *point});
+            nextFrame_.emplace_back(engine::TouchEvent{click.fingerId, engine::TouchPhase::Ended, *point});
+            clicks_.push_back(std::move(click));
+            return;
+        }
+        case ScenarioEvent::Kind::Key:
+            out.emplace_back(engine::KeyEvent{e.key, true});
+            nextFrame_.emplace_back(engine::KeyEvent{e.key, false});
+            return;
+        case ScenarioEvent::Kind::Focus:
+            out.emplace_back(engine::FocusEvent{e.flag});
+            return;
+        case ScenarioEvent::Kind::Suspend:
+            out.emplace_back(engine::PauseEvent{e.flag});
+            return;
+    }
+}
+
+void ScenarioRunner::CheckClicks() {
+    auto* events = runtime_->engine().GetService<engine::UIEventSystem>();
+    std::erase_if(clicks_, [&](const PendingClick& c) {
+        if (frame() < c.checkAfterFrame) return false;
+        bool clicked = false;
+        std::string other;
+        if (events) {
+            for (const engine::UIClickRecord& r : events->lastClicks()) {
+                if (r.pointerId != c.fingerId) continue;
+                if (std::find(c.chain.begin(), c.chain.end(), r.targetAddress) != c.chain.end()) clicked = true;
+                else other = r.targetName;
+            }
+        }
+        if (!clicked) {
+            std::string why = other.empty() ? "no control took the click (covered, or not interactable)"
+                                            : "the click went to \"" + other + "\" instead";
+            report_.warnings.push_back("events[" + std::to_string(c.eventIndex) + "]: click \"" + c.target + "\": " + why);
+        }
+        return true;
+    });
+}
+
+void ScenarioRunner::AfterFrame() {
+    engine::Engine& eng = runtime_->engine();
+    CheckClicks();
+    if (stopped_) return;
+    engine::Scene& scene = eng.activeScene();
+    std::optional<float> runTime = CurrentRunTime(scene);
+    for (std::size_t i = 0; i < scenario_.probes.size(); ++i) {
+        if (probed_[i] || !runTime || static_cast<double>(*runTime) < scenario_.probes[i].at) continue;
+        probed_[i] = true;
+        ProbeEntry p = ProbeTriangle(scene, scenario_.probes[i].triangle);
+        p.at = scenario_.probes[i].at;
+        p.runTime = *runTime;
+        if (!p.found)
+            report_.warnings.push_back("probes[" + std::to_string(i) + "]: triangle " + std::to_string(p.triangle) +
+                                       " is not in the scene");
+        report_.probes.push_back(p);
+    }
+    if (eng.quitRequested()) return Stop("quit");
+    if (const auto& u = scenario_.until) {
+        bool done = false;
+        switch (u->kind) {
+            // A load at the end of this frame has already replaced the scene: the frame that
+            // just ran belongs to the scene before it.
+            case ScenarioUntil::Kind::Scene: done = frame() >= sceneFirstFrame_ && SceneMatches(u->scene); break;
+            case ScenarioUntil::Kind::At: done = runTime && static_cast<double>(*runTime) >= u->at; break;
+            case ScenarioUntil::Kind::Frames: done = frame() >= u->frames; break;
+        }
+        if (done) return Stop("until");
+    }
+    if (frame() >= scenario_.maxFrames) {
+        std::string goal = "";
+        if (const auto& u = scenario_.until) {
+            goal = u->kind == ScenarioUntil::Kind::Scene ? " without reaching the scene " + DescribeScene(u->scene)
+                   : u->kind == ScenarioUntil::Kind::At  ? " without the play clock reaching " +
+                                                              engine::records::Dump(engine::records::DoubleToJson(u->at, nullptr),
+                                                                                    engine::JsonStyle::Compact) +
+                                                              " ms"
+                                                         : "";
+        }
+        Stop("frameLimit", scenario_.source + ": stopped after the frame limit of " + std::to_string(scenario_.maxFrames) +
+                               " frames" + goal + " (raise it with \"maxFrames\")");
+    }
+}
+
+bool ScenarioRunner::Step() {
+    if (!started_ && !Start()) return false;
+    if (stopped_) return false;
+    runtime_->engine().Frame();
+    AfterFrame();
+    return !stopped_;
+}
+
+const ScenarioReport& ScenarioRunner::Run() {
+    if (Start())
+        while (Step()) {
+        }
+    return report_;
+}
+
+void ScenarioRunner::Stop(std::string reason, std::string message) {
+    if (stopped_) return;
+    stopped_ = true;
+    report_.stopped = std::move(reason);
+    report_.message = std::move(message);
+    Complete();
+}
+
+void ScenarioRunner::Complete() {
+    if (!runtime_) return;
+    engine::Engine& eng = runtime_->engine();
+    report_.frames = eng.time().frameCount;
+    report_.scene = eng.activeScene().name();
+    report_.totalNotes = TotalNotes();
+    report_.stats = PlayCountersJson();
+    report_.state = SharedStateToJson();
+    report_.lastMark = nullptr;
+    auto written = WriteTimeOf(lastMarkPath_);
+    if (written && written != lastMarkBefore_) {
+        if (auto text = engine::ReadFile(lastMarkPath_)) {
+            auto parsed = nlohmann::ordered_json::parse(*text, nullptr, false);
+            if (!parsed.is_discarded()) report_.lastMark = std::move(parsed);
+            else report_.warnings.push_back("LastMark.json was written but is not JSON");
+        }
+    }
+    for (std::size_t i = 0; i < fired_.size(); ++i)
+        if (!fired_[i]) report_.unfiredEvents.push_back(static_cast<int>(i));
+    // The last click's release may not have been checked yet.
+    clicks_.clear();
+}
+
+int ScenarioRunner::ExitCode() const {
+    if (!stopped_) return 1;
+    return report_.stopped == "until" || report_.stopped == "quit" ? 0 : 1;
+}
+
+int RunScenarioFile(const std::string& scenarioPath, const std::string& reportPath, ScenarioSetup setup) {
+    auto scenario = LoadScenarioFile(scenarioPath);
+    if (!scenario) {
+        std::fprintf(stderr, "tovarin: %s\n", scenario.error().c_str());
+        return 2;
+    }
+    ScenarioRunner runner(std::move(*scenario), std::move(setup));
+    const ScenarioReport& report = runner.Run();
+    int code = runner.ExitCode();
+    for (const auto& w : report.warnings) std::fprintf(stderr, "tovarin: warning: %s\n", w.c_str());
+    if (!report.message.empty()) std::fprintf(stderr, "tovarin: %s\n", report.message.c_str());
+    std::string text = report.ToJson().dump(2) + "\n";
+    if (reportPath.empty()) {
+        std::fputs(text.c_str(), stdout);
+    } else if (auto status = engine::WriteFileAtomically(reportPath, text); !status.ok()) {
+        std::fprintf(stderr, "tovarin: cannot write the report: %s\n", status.error().c_str());
+        return 1;
+    }
+    return code;
+}
+
+}  // namespace tovarin::app
