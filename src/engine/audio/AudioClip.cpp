@@ -42,7 +42,125 @@ AudioClip::AudioClip(Key, std::string name, int channels, int sampleRate, std::v
       channels_(channels),
       sampleRate_(sampleRate),
       frames_(static_cast<std::int64_t>(samples.size()) / channels),
-      samples_(std::move(samples)) {}
+      owned_(std::move(samples)),
+      samples_(owned_.data()),
+      loaded_(frames_) {}
+
+AudioClip::AudioClip(Key, std::string name, int channels, int sampleRate, std::int64_t frames)
+    : name_(std::move(name)),
+      channels_(channels),
+      sampleRate_(sampleRate),
+      frames_(frames),
+      progressive_(std::make_unique_for_overwrite<float[]>(static_cast<std::size_t>(frames * channels))),
+      samples_(progressive_.get()) {}
+
+AudioClip::~AudioClip() {
+    stop_.store(true, std::memory_order_relaxed);
+    if (loader_.joinable()) loader_.join();
+}
+
+std::span<const float> AudioClip::data() const {
+    WaitUntilLoaded();
+    return {samples_, static_cast<std::size_t>(frames_ * channels_)};
+}
+
+void AudioClip::WaitUntilLoaded() const {
+    if (isLoaded()) return;
+    std::unique_lock lock(loadMutex_);
+    loadedCv_.wait(lock, [this] { return isLoaded(); });
+}
+
+void AudioClip::Publish(std::int64_t frames) {
+    if (frames < frames_) {
+        loaded_.store(frames, std::memory_order_release);
+        return;
+    }
+    {
+        std::lock_guard lock(loadMutex_);
+        loaded_.store(frames_, std::memory_order_release);
+    }
+    loadedCv_.notify_all();
+}
+
+// Fills the frames from `from` on in chunks, publishing each; whatever is not produced (an
+// early end, an error, a stop) becomes silence so every frame below lengthSamples is defined.
+void AudioClip::RunProducer(ClipProducer produce, std::int64_t from) {
+    constexpr std::int64_t kChunkFrames = 16384;
+    std::string error;
+    std::int64_t done = from;
+    while (done < frames_ && !stop_.load(std::memory_order_relaxed)) {
+        const std::int64_t want = std::min(kChunkFrames, frames_ - done);
+        std::span<float> out(samples_ + done * channels_, static_cast<std::size_t>(want * channels_));
+        const std::int64_t got = std::clamp<std::int64_t>(produce(out, error), 0, want);
+        for (float& s : out.first(static_cast<std::size_t>(got * channels_)))
+            if (!std::isfinite(s)) s = 0.0f;
+        done += got;
+        if (got < want) break;
+        Publish(done);
+    }
+    produce = nullptr;  // closes the decoder on this thread, before the clip is marked complete
+    if (done < frames_) {
+        std::fill(samples_ + done * channels_, samples_ + frames_ * channels_, 0.0f);
+        if (!stop_.load(std::memory_order_relaxed))
+            Log::Warning("AudioClip '" + name_ + "': decoded " + std::to_string(done) + " of " +
+                         std::to_string(frames_) + " frames" + (error.empty() ? "" : " (" + error + ")") +
+                         "; the rest is silent");
+    }
+    Publish(frames_);
+}
+
+ClipPtr AudioClip::Progressive(std::string name, int channels, int sampleRate, std::int64_t frames,
+                               ClipProducer produce, std::string& error, double syncSeconds) {
+    const std::string pre = "AudioClip '" + name + "': ";
+    if (channels != 1 && channels != 2) {
+        error = pre + std::to_string(channels) + " channels are not supported (only 1 or 2)";
+        return nullptr;
+    }
+    if (sampleRate < kMinSampleRate || sampleRate > kMaxSampleRate) {
+        error = pre + "sample rate " + std::to_string(sampleRate) + " Hz is outside " +
+                std::to_string(kMinSampleRate) + ".." + std::to_string(kMaxSampleRate);
+        return nullptr;
+    }
+    // A bound on the buffer (about 6 GB of floats) so a lying header cannot ask for the moon.
+    constexpr std::int64_t kMaxFrames = std::int64_t{1} << 30;
+    if (frames <= 0 || frames > kMaxFrames) {
+        error = pre + (frames <= 0 ? "the sound is empty" : std::to_string(frames) + " frames is too long");
+        return nullptr;
+    }
+    if (!produce) {
+        error = pre + "no decoder given";
+        return nullptr;
+    }
+    auto clip = std::make_shared<AudioClip>(Key{}, std::move(name), channels, sampleRate, frames);
+    const double sync = std::max(syncSeconds, 0.0) * sampleRate;
+    const std::int64_t first =
+        static_cast<double>(frames) <= 2.0 * sync ? frames : std::max<std::int64_t>(1, static_cast<std::int64_t>(sync));
+
+    std::string why;
+    std::span<float> head(clip->samples_, static_cast<std::size_t>(first * channels));
+    const std::int64_t got = std::clamp<std::int64_t>(produce(head, why), 0, first);
+    if (got == 0) {
+        error = pre + "no sound could be decoded" + (why.empty() ? "" : ": " + why);
+        return nullptr;
+    }
+    for (float& s : head.first(static_cast<std::size_t>(got * channels)))
+        if (!std::isfinite(s)) s = 0.0f;
+    if (got < first || first == frames) {
+        // Everything there is has been produced on this thread.
+        std::fill(clip->samples_ + got * channels, clip->samples_ + frames * channels, 0.0f);
+        if (got < frames)
+            Log::Warning(pre + "decoded " + std::to_string(got) + " of " + std::to_string(frames) + " frames" +
+                         (why.empty() ? "" : " (" + why + ")") + "; the rest is silent");
+        clip->loaded_.store(frames, std::memory_order_release);
+        return clip;
+    }
+    clip->loaded_.store(first, std::memory_order_release);
+    AudioClip* raw = clip.get();
+    raw->loader_ = std::thread([raw, produce = std::move(produce), first]() mutable {
+        raw->RunProducer(std::move(produce), first);
+    });
+    return clip;
+}
 
 ClipPtr AudioClip::FromSamples(std::string name, int channels, int sampleRate, std::span<const float> interleaved) {
     return FromSamples(std::move(name), channels, sampleRate, std::vector<float>(interleaved.begin(), interleaved.end()));

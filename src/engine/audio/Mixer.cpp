@@ -115,6 +115,30 @@ void Mixer::Render(float* out, std::size_t frames) {
 }
 
 bool Mixer::MixVoice(Voice& v, float* out, std::size_t count) const {
+    if (v.loading) {
+        // A clip still decoding in the background: mix only blocks whose every read lies in the
+        // decoded part; otherwise the block is silent but the voice moves on, keeping its timing.
+        const std::int64_t ready = v.clip->loadedFrames();
+        if (ready >= v.frames) {
+            v.loading = false;
+        } else {
+            const auto n = static_cast<std::int64_t>(count);
+            const std::int64_t total = static_cast<std::int64_t>(v.rem) + n * v.clipRate;
+            const std::int64_t outRate = sampleRate_;
+            // The last frame the block would read: that of its last output frame, plus the
+            // interpolation neighbour when resampling.
+            const std::int64_t lastRead = v.frame + (total - v.clipRate) / outRate + (v.clipRate == outRate ? 0 : 1);
+            if (lastRead >= ready) {
+                v.frame += total / outRate;
+                v.rem = static_cast<std::uint32_t>(total % outRate);
+                if (v.frame >= v.frames) {
+                    if (!v.loop) return true;
+                    v.frame %= v.frames;
+                }
+                return false;
+            }
+        }
+    }
     return v.clipRate == static_cast<std::uint32_t>(sampleRate_) ? MixSameRate(v, out, count)
                                                                  : MixResampled(v, out, count);
 }
@@ -267,7 +291,8 @@ VoiceId Mixer::Play(ClipPtr clip, const VoiceParams& params) {
                 old = std::move(v.clip);
                 finishedWithClip_.fetch_sub(1, std::memory_order_relaxed);
             }
-            v.data = clip->data().data();
+            v.data = clip->samplesUnchecked();
+            v.loading = !clip->isLoaded();
             v.frames = clip->lengthSamples();
             v.channels = clip->channels();
             v.clipRate = static_cast<std::uint32_t>(clip->sampleRate());

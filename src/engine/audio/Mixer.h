@@ -154,6 +154,7 @@ private:
         bool loop = false;
         bool paused = false;
         bool started = false;
+        bool loading = false;  // the clip is still decoding: reads are checked against its progress
     };
 
     Voice* Find(VoiceId id);

@@ -2,6 +2,7 @@
 
 #include "engine/audio/AudioDecoders.h"
 #include "engine/audio/AudioService.h"
+#include "engine/audiocodec/SoundFile.h"
 #include "engine/core/Log.h"
 #include "engine/render/PngImage.h"
 #include "engine/render/Shader.h"
@@ -37,6 +38,7 @@ public:
 }  // namespace
 
 void RegisterStandardLoaders(ContentStore& content) {
+    RegisterSoundFileDecoders();
     content.RegisterLoader<AudioClip>(
         [](const ResolvedAsset& asset) -> std::shared_ptr<AudioClip> {
             auto bytes = asset.ReadBytes();

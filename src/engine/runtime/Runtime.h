@@ -57,9 +57,9 @@ private:
 };
 
 /// Registers the engine's loaders for packaged assets with a content store: audio clips from
-/// .ogg, .wav and .flac files through the registered decoders; textures and sprites from .png
-/// pictures; shaders from .glsl files (Shader.h). Templates and other assets made in code are
-/// registered with Register<T>.
+/// .ogg, .wav and .flac files through the registered decoders (libsndfile's among them);
+/// textures and sprites from .png pictures; shaders from .glsl files (Shader.h). Templates and
+/// other assets made in code are registered with Register<T>.
 void RegisterStandardLoaders(ContentStore& content);
 
 }  // namespace engine
