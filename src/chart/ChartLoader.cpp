@@ -1,0 +1,238 @@
+#include "chart/ChartLoader.h"
+
+#include <cmath>
+#include <limits>
+#include <utility>
+
+#include "chart/ChartCheck.h"
+#include "chart/StopwatchTimer.h"
+#include "chart/TriangleLoader.h"
+#include "engine/audio/AudioService.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/storage/ContentStore.h"
+#include "judge/Stats.h"
+#include "state/StaticThings.h"
+
+namespace {
+
+void ClearCounters() {
+    Stats::combo = 0;
+    Stats::score = 0;
+    Stats::purePerfect = 0;
+    Stats::perfect = 0;
+    Stats::good = 0;
+    Stats::bad = 0;
+    Stats::miss = 0;
+}
+
+/// −(offset + StaticThings::offset), the integer sum negated, as float.
+float WaitingRunTime() { return static_cast<float>(-(ChartLoader::offset + StaticThings::offset)); }
+
+}  // namespace
+
+int ChartLoader::ScoreFor(int totalNotes, int perfect, int good, int purePerfect) {
+    if (totalNotes == 0) return 0;
+    const double t = totalNotes;
+    const double score = (5e7 / t) * perfect + (3e7 / t) * good + purePerfect;
+    // Counters from a broken play could push the sum past the int range: saturate, never wrap.
+    if (!(score < static_cast<double>(std::numeric_limits<int>::max()))) return std::numeric_limits<int>::max();
+    if (!(score > static_cast<double>(std::numeric_limits<int>::min()))) return std::numeric_limits<int>::min();
+    return static_cast<int>(score);
+}
+
+void ChartLoader::ResetStatics() {
+    offset = 0;
+    jindutiao = 0;
+    totalNotes = 0;
+    runTime = 0;
+    noteTime = 0;
+    musicTime = 0;
+    onStop = false;
+    CanPause = false;
+}
+
+void ChartLoader::Start() {
+    offset = 0;
+    if (musicSelected) musicSelected->Pause();
+    jindutiao = 1e-4f;
+    engine::Application::SetTargetFrameRate(120);
+    if (musicSelected) musicSelected->Stop();
+    musicPaused_ = false;
+    timer = 0;
+    if (StaticThings::speed == 0) StaticThings::speed = 100;
+    sw = GetComponent<StopwatchTimer>();
+}
+
+void ChartLoader::CanUseWatch() {
+    if (!sw) sw = GetComponent<StopwatchTimer>();
+    if (!sw) {
+        engine::Log::Error("ChartLoader on \"" + gameObject().name + "\" has no StopwatchTimer beside it");
+        return;
+    }
+    sw->stopwatch = engine::Stopwatch();
+    sw->stopwatch.Reset();
+    sw->stopwatch.Start();
+}
+
+void ChartLoader::StopPlay() {
+    onStop = true;
+    ClearCounters();
+    if (musicSelected) musicSelected->Stop();
+    musicPaused_ = false;
+    musicStarted_ = false;
+    musicPlayedOut_ = false;
+}
+
+void ChartLoader::StartPlayChart() {
+    StopPlay();
+    LoadNote();
+}
+
+void ChartLoader::Restart() {
+    timer = 0;
+    runTime = WaitingRunTime();
+    StopPlay();
+}
+
+void ChartLoader::Fail(std::string message) {
+    loadError = std::move(message);
+    failed_ = true;
+    chart.reset();
+    ChartListLength = 0;
+    engine::Log::Error(loadError);
+    if (musicSelected) musicSelected->Stop();
+    if (onLoadError) onLoadError(loadError);
+}
+
+void ChartLoader::LoadNote() {
+    loadError.clear();
+    failed_ = false;
+    // The source plays the clip it still holds from an earlier load; a first load gives it
+    // its clip below and the frame step starts it.
+    if (musicSelected && musicSelected->clip()) {
+        musicSelected->PlayScheduled(engine::AudioSettings::dspTime());
+        musicPaused_ = false;
+    }
+    totalNotes = 0;
+
+    const int d = StaticThings::difficulty;
+    if (d < 0 || d >= static_cast<int>(diffList.size())) {
+        Fail("chart \"" + StaticThings::choosedChart + "\": difficulty " + std::to_string(d) + " has no chart file (0 to 4)");
+        return;
+    }
+    const std::string chartPath = "Charts/" + StaticThings::choosedChart + "/" + diffList[static_cast<std::size_t>(d)];
+    const std::string musicPath = "Charts/" + StaticThings::choosedChart + "/audio";
+    std::optional<std::string> loaded = engine::Resources::LoadText(chartPath);
+    if (!loaded) {
+        Fail(chartPath + ": the chart file is missing");
+        return;
+    }
+    text = std::move(*loaded);
+    ChartMusic = engine::Resources::Load<engine::AudioClip>(musicPath);
+    if (!ChartMusic) {
+        Fail(musicPath + ": the music clip is missing or cannot be decoded");
+        return;
+    }
+    if (ChartMusic->length() <= 0) {
+        Fail(musicPath + ": the music clip is empty");
+        return;
+    }
+    if (musicSelected) musicSelected->SetClip(ChartMusic);
+
+    engine::Result<ChartsParent> parsed = tovarin::ParseChart(text, chartPath);
+    if (!parsed) {
+        ChartMusic.reset();
+        if (musicSelected) musicSelected->SetClip(nullptr);
+        Fail(parsed.error());
+        return;
+    }
+    chart = std::make_shared<const ChartsParent>(std::move(*parsed));
+    ChartListLength = static_cast<int>(chart->charts.size());
+    CanPause = chart->CanPause;
+
+    if (!Triangle && ChartListLength > 0)
+        engine::Log::Error("ChartLoader on \"" + gameObject().name + "\" has no Triangle template; no triangle is made");
+    for (int j = 0; Triangle && j < ChartListLength; ++j) {
+        engine::GameObject& copy = scene().Instantiate(*Triangle, &transform());
+        copy.transform().SetPosition({0, -1, 0});
+        copy.transform().SetRotation(engine::Quaternion::Identity());
+        if (auto* t = copy.GetComponent<TriangleLoader>()) {
+            t->triangleNumber = j;
+            t->chart = chart;
+            t->chartName = chartPath;
+        } else {
+            engine::Log::Error("the Triangle template \"" + Triangle->name + "\" has no TriangleLoader");
+        }
+    }
+    ClearCounters();
+}
+
+void ChartLoader::PlayMusic() {
+    if (!musicSelected || !musicSelected->clip()) return;
+    musicStarted_ = true;
+    if (musicPaused_) {
+        musicSelected->UnPause();
+        musicPaused_ = false;
+        if (musicSelected->isPlaying()) return;
+    }
+    musicSelected->Play();
+}
+
+void ChartLoader::Update() {
+    ++timer;
+    if (timer <= kLoadFrame - 1) Stats::score = 0;
+    if (timer == kLoadFrame) {
+        CanUseWatch();
+        StopPlay();
+        LoadNote();
+    }
+    if (failed_) {
+        // Nothing plays: the scene shows loadError with a way back.
+        runTime = WaitingRunTime();
+        Stats::score = 0;
+        if (onStop) onStop = false;
+        return;
+    }
+    if (timer <= kLoadFrame) {
+        runTime = WaitingRunTime();
+    } else {
+        if (musicPlayedOut_) {
+            // The clip ran out between two frames before the end mark was seen: it stays ended.
+            musicTime = static_cast<float>(ChartMusic->length());
+        } else if (musicStarted_ && !musicPaused_ && musicSelected && !musicSelected->isPlaying()) {
+            musicPlayedOut_ = true;
+            musicTime = static_cast<float>(ChartMusic->length());
+        } else {
+            musicTime = musicSelected ? static_cast<float>(musicSelected->time()) : 0.0f;
+        }
+        if (ChartMusic && ChartMusic->length() > 0)
+            jindutiao = static_cast<float>(musicTime / ChartMusic->length());
+        Stats::score = ScoreFor(totalNotes, Stats::perfect, Stats::good, Stats::purePerfect);
+        if (!Stats::isOnPause && sw) {
+            const std::int64_t e = sw->stopwatch.ElapsedMilliseconds();
+            runTime = static_cast<float>(e - offset - StaticThings::offset);
+            noteTime = static_cast<float>(e - offset);
+        }
+    }
+    const bool playing = musicSelected && musicSelected->isPlaying();
+    if (Stats::isOnPause) {
+        if (musicSelected && playing) {
+            musicSelected->Pause();
+            musicPaused_ = true;
+        }
+        if (sw) sw->stopwatch.Stop();
+    } else if (!playing && timer >= kLoadFrame && !musicPlayedOut_) {
+        PlayMusic();
+        if (sw) sw->stopwatch.Start();
+    }
+    if (onStop) onStop = false;
+    if (musicPlayedOut_ && sw) sw->stopwatch.Stop();
+    if (jindutiao >= Stats::kEndProgress && musicSelected && musicSelected->isPlaying()) {
+        musicSelected->Pause();
+        musicPaused_ = true;
+        if (sw) sw->stopwatch.Stop();
+    }
+}

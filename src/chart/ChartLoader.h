@@ -1,0 +1,103 @@
+#pragma once
+// The component that starts a play and keeps its time: it sits on the object named
+// "ChartLoader" of the play scene together with a StopwatchTimer. It waits 120 frames, then
+// loads the chart "Charts/" + StaticThings::choosedChart + "/" + diffList[difficulty] and the
+// music "Charts/" + choosedChart + "/audio", creates one copy of `Triangle` per chart entry
+// (a child of this object at world (0, -1, 0), with its triangleNumber set) and starts the
+// music and the play stopwatch. Every frame it then updates the play clock (the statics
+// below) and the score.
+//
+// The play clock is a stopwatch in milliseconds, paused and resumed with the music; the
+// music's position only gives the progress `jindutiao`.
+//
+// Bad content: when the chart text or the music clip is missing, the chart is not valid JSON
+// or breaks the limits of the chart format (see chart/ChartCheck.h), the loader creates no
+// triangles, plays nothing and stays idle. `loadError` then holds one sentence naming the
+// file and the problem, the error is logged, and `onLoadError` (if set) is called once with
+// it: the play scene shows it with a way back. The play clock stays at its waiting values
+// and the progress never reaches the end mark, so no result is written.
+//
+// End of the music: the frame step pauses the music and the clock once the progress reaches
+// 0.995. Should the clip run out between two frames before that mark is seen (a long stall),
+// the progress is taken as 1 and the music is not started again, so a play always ends.
+//
+// Scene set-up (public fields): `Triangle` (the triangle template, see TriangleLoader.h),
+// `musicSelected` (the music source; give it playOnAwake false). The triangles get the
+// parsed chart from the loader, so the file is read and checked once.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "chart/ChartRecords.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/core/Component.h"
+#include "engine/core/Template.h"
+
+namespace engine {
+class AudioSource;
+}
+class StopwatchTimer;
+
+class ChartLoader : public engine::Component {
+public:
+    // The play clock: process-wide, read by every part of the play.
+    inline static int offset = 0;              ///< ms subtracted from the stopwatch; 0 once created
+    inline static float jindutiao = 0;         ///< music progress 0..1; the play ends at 0.995
+    inline static int totalNotes = 0;          ///< note records of all triangles
+    inline static float runTime = 0;           ///< chart time, ms: stopwatch - offset - StaticThings::offset
+    inline static float noteTime = 0;          ///< stopwatch - offset, ms
+    inline static float musicTime = 0;         ///< the music's playback position, s
+    inline static bool onStop = false;         ///< one-frame signal set by StopPlay
+    inline static bool CanPause = false;       ///< the loaded chart's CanPause
+
+    /// The frame (counted from creation or Restart) at which the chart is loaded.
+    static constexpr int kLoadFrame = 120;
+
+    // Values of the component.
+    std::shared_ptr<const engine::Template> Triangle;  ///< the triangle template; set in the scene
+    int ChartListLength = 0;                           ///< triangles in the loaded chart
+    engine::Handle<engine::AudioSource> musicSelected; ///< the music source; set in the scene
+    engine::ClipPtr ChartMusic;                        ///< the loaded music
+    std::string text;                                  ///< the loaded chart document
+    StopwatchTimer* sw = nullptr;                      ///< the stopwatch holder on this object
+    int timer = 0;                                     ///< frames since creation or Restart
+    std::array<std::string, 5> diffList = {"Easy", "Normal", "Ultra", "Extreme", "NEO"};
+
+    /// The chart as read by the last LoadNote; the triangles build from it.
+    std::shared_ptr<const ChartsParent> chart;
+    /// Why the last LoadNote failed; empty after a good load.
+    std::string loadError;
+    /// Called once per failed LoadNote with `loadError`.
+    std::function<void(const std::string&)> onLoadError;
+
+    /// Gives `sw` a new stopwatch, resets and starts it (the play clock restarts from zero).
+    void CanUseWatch();
+    /// Loads the chart and the music and creates the triangles (or reports why it cannot).
+    void LoadNote();
+    /// Sets onStop, clears the counters that the score comes from, stops the music.
+    void StopPlay();
+    /// StopPlay(), then LoadNote().
+    void StartPlayChart();
+    /// Back to waiting: the 120-frame start runs again. Triangles already made stay.
+    void Restart();
+
+    /// (5e7 / T) * P + (3e7 / T) * G + U in double, truncated to int; 0 when T is 0.
+    [[nodiscard]] static int ScoreFor(int totalNotes, int perfect, int good, int purePerfect);
+
+    void Start() override;
+    void Update() override;
+
+    /// Restores the play clock to its process-start values.
+    static void ResetStatics();
+
+private:
+    void Fail(std::string message);
+    void PlayMusic();
+    bool musicPaused_ = false;     // the loader paused the music (a resume continues it)
+    bool musicStarted_ = false;    // the music was started since the last StopPlay
+    bool musicPlayedOut_ = false;  // the clip ended before the end mark was seen
+    bool failed_ = false;
+};

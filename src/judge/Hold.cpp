@@ -1,0 +1,13 @@
+#include "judge/Hold.h"
+
+#include "chart/NoteStatus.h"
+#include "engine/core/Transform.h"
+#include "judge/NoteScript.h"
+#include "state/StaticThings.h"
+
+void Hold::Start() {
+    if (auto* ns = GetComponent<NoteScript>()) thisNote = ns->thisNote;
+    if (!thisNote) return;
+    transform().SetLocalScale(
+        {1, thisNote->holdTime * 9 * 0.02333f * static_cast<float>(StaticThings::speed) / 100, 1});
+}

@@ -1,0 +1,67 @@
+#include "judge/JudgmentRules.h"
+
+#include "chart/ChartLoader.h"
+#include "chart/NoteStatus.h"
+#include "chart/TriangleLoader.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Time.h"
+#include "judge/Stats.h"
+
+namespace tovarin {
+
+std::optional<Judgment> TapJudgment(float t) {
+    if (t >= 200) return std::nullopt;
+    if (t >= 180) return Judgment::Bad;
+    if (t >= 90) return Judgment::Good;
+    if (t >= 50) return Judgment::Perfect;
+    if (t >= -50) return Judgment::PurePerfect;
+    if (t >= -90) return Judgment::Perfect;
+    if (t >= -180) return Judgment::Good;
+    return std::nullopt;
+}
+
+int HoldHeadResult(float t) {
+    if (t >= -90 && t < 90) return 2;
+    if ((t >= -180 && t < -90) || t >= 90) return 1;
+    return 0;
+}
+
+void CountJudgment(Judgment judgment, const NoteStatus& note, const engine::Component& where, float leftTime) {
+    switch (judgment) {
+        case Judgment::PurePerfect:
+            ++Stats::combo;
+            ++Stats::perfect;
+            ++Stats::purePerfect;
+            break;
+        case Judgment::Perfect:
+            ++Stats::combo;
+            ++Stats::perfect;
+            break;
+        case Judgment::Good:
+            ++Stats::combo;
+            ++Stats::good;
+            break;
+        case Judgment::Bad:
+            ++Stats::bad;
+            Stats::combo = 0;
+            break;
+        case Judgment::Miss:
+            ++Stats::miss;
+            Stats::combo = 0;
+            break;
+    }
+    if (!JudgmentLog::HasListeners()) return;
+    JudgmentEntry e;
+    e.frame = engine::Engine::HasCurrent() ? engine::Time::frameCount() : 0;
+    e.runTime = ChartLoader::runTime;
+    const TriangleLoader* triangle = where.GetComponent<TriangleLoader>();
+    if (!triangle) triangle = where.gameObject().GetComponentInParent<TriangleLoader>();
+    e.triangle = triangle ? triangle->triangleNumber : -1;
+    e.noteID = note.NoteID;
+    e.noteType = NoteKindName(note.kind);
+    e.judgment = judgment;
+    e.leftTime = leftTime;
+    JudgmentLog::Record(e);
+}
+
+}  // namespace tovarin

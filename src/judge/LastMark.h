@@ -1,0 +1,21 @@
+#pragma once
+// The result of the last play, as the results screen reads it (PlayData::LM) and as the file
+// "LastMark.json" in the private data folder holds it: exactly these seven keys in this order,
+// lastScore a string, the rest integers.
+
+#include <string>
+
+#include "engine/storage/JsonRecord.h"
+
+struct LastMark {
+    std::string lastScore;  ///< the score as shown on the HUD: eight digits with leading zeros
+    int scoreint = 0;       ///< Stats::score
+    int maxCombo = 0;       ///< Stats::maxCombo
+    int perfect = 0;        ///< Stats::perfect (pure perfects included)
+    int purePerfect = 0;    ///< Stats::purePerfect
+    int good = 0;           ///< Stats::good
+    int miss = 0;           ///< Stats::bad + Stats::miss
+    TOVARIN_RECORD(LastMark, lastScore, scoreint, maxCombo, perfect, purePerfect, good, miss)
+
+    bool operator==(const LastMark&) const = default;
+};
