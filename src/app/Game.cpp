@@ -6,6 +6,7 @@
 
 #include "app/CommandLine.h"
 #include "app/ScenarioRunner.h"
+#include "engine/audiodevice/SdlAudioDevice.h"
 #include "engine/core/Engine.h"
 #include "engine/core/HeadlessBackend.h"
 #include "engine/storage/ContentStore.h"
@@ -67,6 +68,8 @@ int RunGame(const std::vector<std::string>& args, const std::string& /*executabl
     engine::RuntimeOptions ro;
     ro.backend = std::make_unique<engine::HeadlessBackend>(o.screenWidth, o.screenHeight);
     ro.targetFrameRate = o.frameRate;
+    // Headless runs keep the silent audio device on the virtual clock; a windowed run plays sound.
+    if (!o.headless) ro.audioDevice = std::make_unique<engine::SdlAudioDevice>();
     if (o.dataDir) {
         ro.dataFolder = *o.dataDir;
     } else {

@@ -7,17 +7,17 @@ namespace engine {
 
 AudioService::AudioService(MixerSettings settings, std::unique_ptr<AudioDevice> device)
     : mixer_(std::make_shared<Mixer>(settings)) {
-    if (!device) {
-        if (!Engine::HasCurrent()) {
-            Log::Error("AudioService: no engine is running, so there is no clock to drive audio; no device started");
-            return;
-        }
-        Engine& engine = Engine::Current();
-        if (!engine.backend().isHeadless())
-            Log::Info("AudioService: no audio output device given; audio advances silently with the clock");
-        device = std::make_unique<HeadlessAudioDevice>(engine.clock());
+    // A device that cannot start (no sound card, no audio server) leaves the game silent but
+    // running: the headless device keeps the audio clock moving with the engine clock.
+    if (device && SetDevice(std::move(device))) return;
+    if (!Engine::HasCurrent()) {
+        Log::Error("AudioService: no engine is running, so there is no clock to drive audio; no device started");
+        return;
     }
-    SetDevice(std::move(device));
+    Engine& engine = Engine::Current();
+    if (!engine.backend().isHeadless())
+        Log::Info("AudioService: no audio output device; sound is off and the audio clock runs silently in real time");
+    SetDevice(std::make_unique<HeadlessAudioDevice>(engine.clock()));
 }
 
 AudioService::~AudioService() {
@@ -61,7 +61,7 @@ void AudioService::OnQuit() {
 
 double AudioSettings::dspTime() {
     AudioService* s = AudioService::Find();
-    return s ? s->mixer().dspTime() : 0.0;
+    return s ? s->mixer().clockTime() : 0.0;
 }
 
 int AudioSettings::outputSampleRate() {

@@ -17,7 +17,8 @@ namespace engine {
 
 class AudioService final : public EngineService {
 public:
-    /// Starts `device`, or the headless device on the current engine's clock when none is given.
+    /// Starts `device`, or the headless device on the current engine's clock when none is given
+    /// or `device` fails to start.
     explicit AudioService(MixerSettings settings = {}, std::unique_ptr<AudioDevice> device = nullptr);
     ~AudioService() override;
 
@@ -46,7 +47,8 @@ private:
 
 /// Static view of the audio clock and output format, for game code.
 struct AudioSettings {
-    /// Seconds of audio rendered by the current engine's mixer; 0 without an audio service.
+    /// The audio clock in seconds: samples handed to the output device, smoothed between its
+    /// periods (Mixer::clockTime); 0 without an audio service.
     static double dspTime();
     /// Frames per second of the output; 0 without an audio service.
     static int outputSampleRate();

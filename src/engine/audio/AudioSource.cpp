@@ -66,7 +66,7 @@ void AudioSource::PlayDelayed(float seconds) {
     if (!CanPlay("PlayDelayed", clip_)) return;
     if (!std::isfinite(seconds) || seconds < 0) seconds = 0;
     auto m = AcquireMixer();
-    StartMain(m->dspSamples() + m->SecondsToSamples(seconds), *m);
+    StartMain(std::llround(m->clockSamples()) + m->SecondsToSamples(seconds), *m);
 }
 
 void AudioSource::Pause() {
@@ -107,15 +107,15 @@ bool AudioSource::isPlaying() const {
 double AudioSource::time() const {
     if (!clip_) return 0.0;
     auto m = mixer_.lock();
-    auto s = m ? m->Status(voice_) : std::nullopt;
-    const double frames = s ? s->position : static_cast<double>(startFrame_);
+    auto p = m ? m->PositionAt(voice_, m->clockSamples()) : std::nullopt;
+    const double frames = p ? *p : static_cast<double>(startFrame_);
     return frames / clip_->sampleRate();
 }
 
 std::int64_t AudioSource::timeSamples() const {
     auto m = mixer_.lock();
-    auto s = m ? m->Status(voice_) : std::nullopt;
-    return s ? s->frame : startFrame_;
+    auto p = m ? m->PositionAt(voice_, m->clockSamples()) : std::nullopt;
+    return p ? static_cast<std::int64_t>(std::floor(*p)) : startFrame_;
 }
 
 void AudioSource::SetTime(double seconds) {

@@ -61,7 +61,8 @@ public:
     void Stop();
 
     [[nodiscard]] bool isPlaying() const;
-    /// Playback position in seconds of the clip; 0 without a clip.
+    /// Playback position in seconds of the clip at the audio clock (AudioSettings::dspTime); 0
+    /// without a clip.
     [[nodiscard]] double time() const;
     /// Seeks (while playing or paused) or sets where the next Play starts (while stopped).
     void SetTime(double seconds);

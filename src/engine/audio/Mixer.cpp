@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/audio/DeviceClock.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -96,6 +97,7 @@ void Mixer::Render(float* out, std::size_t frames) {
                 offset = static_cast<std::size_t>(wait);
             }
             v.started = true;
+            v.anchor = t0 + static_cast<std::int64_t>(offset);
         }
         if (MixVoice(v, out + offset * kChannels, frames - offset)) {
             FreeSlot(slot);  // moves another voice into index i, so i stays
@@ -355,6 +357,7 @@ bool Mixer::Resume(VoiceId id) {
     std::lock_guard lock(mutex_);
     Voice* v = Find(id);
     if (!v) return false;
+    if (v->paused) v->anchor = rendered_.load(std::memory_order_relaxed);
     v->paused = false;
     return true;
 }
@@ -380,6 +383,7 @@ bool Mixer::Seek(VoiceId id, std::int64_t frame) {
     Voice* v = Find(id);
     if (!v) return false;
     v->frame = std::clamp<std::int64_t>(frame, 0, v->frames);
+    v->anchor = rendered_.load(std::memory_order_relaxed);
     v->rem = 0;
     return true;
 }
@@ -410,6 +414,32 @@ std::optional<VoiceStatus> Mixer::Status(VoiceId id) const {
     s.frame = v->frame;
     s.position = static_cast<double>(v->frame) + static_cast<double>(v->rem) / sampleRate_;
     return s;
+}
+
+std::optional<double> Mixer::PositionAt(VoiceId id, double atSample) const {
+    std::lock_guard lock(mutex_);
+    const Voice* v = Find(id);
+    if (!v) return std::nullopt;
+    double position = static_cast<double>(v->frame) + static_cast<double>(v->rem) / sampleRate_;
+    if (!v->started || v->paused || std::isnan(atSample)) return position;
+    const auto rendered = static_cast<double>(rendered_.load(std::memory_order_relaxed));
+    const auto since = static_cast<double>(v->anchor);
+    const double back = std::clamp(rendered - std::max(atSample, since), 0.0, std::max(rendered - since, 0.0));
+    position -= back * v->clipRate / sampleRate_;
+    if (position < 0) {
+        const auto frames = static_cast<double>(v->frames);
+        position = v->loop ? std::fmod(position, frames) + frames : 0.0;
+        if (position >= frames) position = 0.0;
+    }
+    return position;
+}
+
+void Mixer::SetClock(const DeviceClock* clock) { clock_.store(clock, std::memory_order_release); }
+
+double Mixer::clockSamples() const {
+    const DeviceClock* clock = clock_.load(std::memory_order_acquire);
+    const auto rendered = static_cast<double>(dspSamples());
+    return clock ? std::min(clock->Read(), rendered) : rendered;
 }
 
 int Mixer::activeVoices() const {

@@ -38,6 +38,8 @@
 
 namespace engine {
 
+class DeviceClock;
+
 /// Refers to one voice; stale once the voice ends or is stopped (its slot's generation moves on).
 struct VoiceId {
     std::uint32_t slot = 0;
@@ -94,6 +96,14 @@ public:
     [[nodiscard]] std::int64_t dspSamples() const { return rendered_.load(std::memory_order_acquire); }
     /// dspSamples() / sampleRate(), in seconds.
     [[nodiscard]] double dspTime() const { return static_cast<double>(dspSamples()) / sampleRate_; }
+    /// The audio clock in DSP samples: the installed device clock's smoothed reading (never
+    /// above dspSamples()), or dspSamples() without one. Monotonic while one device runs.
+    [[nodiscard]] double clockSamples() const;
+    /// clockSamples() / sampleRate(), in seconds: what AudioSettings::dspTime reports.
+    [[nodiscard]] double clockTime() const { return clockSamples() / sampleRate_; }
+    /// Installs the clock of the device that pulls this mixer (nullptr removes it). The clock
+    /// must stay alive while installed; call from the thread that reads the clock.
+    void SetClock(const DeviceClock* clock);
     /// The DSP sample nearest to `seconds` on the audio clock.
     [[nodiscard]] std::int64_t SecondsToSamples(double seconds) const;
 
@@ -123,6 +133,12 @@ public:
     /// Whether the voice still exists (playing, paused or scheduled).
     [[nodiscard]] bool IsActive(VoiceId id) const;
     [[nodiscard]] std::optional<VoiceStatus> Status(VoiceId id) const;
+    /// The voice's read position in clip frames as of DSP sample `atSample` (normally
+    /// clockSamples()): the rendered position moved back by what was rendered after that
+    /// sample, but never to before the voice last started, resumed or was moved (a paused or
+    /// not yet started voice reports its position as it stands). Wraps back across the loop
+    /// point of a looping voice. nullopt for a voice that has ended.
+    [[nodiscard]] std::optional<double> PositionAt(VoiceId id, double atSample) const;
     [[nodiscard]] int activeVoices() const;
 
     /// Gain applied to the sum of all voices before clamping; negative or NaN means 0.
@@ -147,6 +163,7 @@ private:
         std::int64_t frame = 0;  // read position: frame + rem / outputRate
         std::uint32_t rem = 0;
         std::int64_t startSample = VoiceParams::kStartNow;
+        std::int64_t anchor = 0;  // DSP sample since which it has advanced without a pause or seek
         float volume = 1;
         std::uint32_t generation = 1;
         std::uint32_t activeIndex = 0;  // where the slot sits in active_
@@ -174,6 +191,7 @@ private:
     std::atomic<std::int64_t> rendered_{0};
     std::atomic<int> finishedWithClip_{0};  // slots freed in Render that still hold a clip
     float master_ = 1.0f;
+    std::atomic<const DeviceClock*> clock_{nullptr};
 };
 
 }  // namespace engine

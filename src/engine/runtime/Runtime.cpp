@@ -98,7 +98,7 @@ Runtime::Runtime(RuntimeOptions options) : dataFolder_(std::move(options.dataFol
     if (options.targetFrameRate > 0) engine_->SetTargetFrameRate(options.targetFrameRate);
     // Stage order within a frame follows the order added: audio clock first, then the tweens,
     // then the UI (which sees this frame's tweened layout), then storage.
-    engine_->AddService<AudioService>();
+    engine_->AddService<AudioService>(MixerSettings{}, std::move(options.audioDevice));
     engine_->AddService<TweenManager>(*engine_);
     engine_->AddService<UIEventSystem>(*engine_);
     engine_->AddService<StorageService>(*prefs_);

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "engine/audio/AudioDevice.h"
 #include "engine/core/Engine.h"
 #include "engine/storage/ContentStore.h"
 #include "engine/storage/DataPaths.h"
@@ -30,6 +31,9 @@ struct RuntimeOptions {
     std::filesystem::path dataFolder;  ///< the private data folder; created if missing
     ContentRoots content;              ///< the packaged content root and its overlays
     int targetFrameRate = 0;           ///< 0 keeps the engine default
+    /// Where sound goes (e.g. SdlAudioDevice); none, or one that fails to start, means the
+    /// silent device on the engine clock (virtual time in headless runs).
+    std::unique_ptr<AudioDevice> audioDevice;
 };
 
 class Runtime {
