@@ -153,7 +153,9 @@ TEST(TriangleBuild, TempoLinesFollowTheTimingPointsUpToTheLastNote) {
         ASSERT_TRUE(t.isBuilt()) << c.name;
         EXPECT_EQ(LineTimes(t), c.lines) << c.name;
         for (std::size_t i = 0; i < t.TempoLines.size(); ++i) EXPECT_EQ(t.TempoLines[i]->NoteID, static_cast<int>(i));
-        if (!t.TempoLines.empty()) EXPECT_EQ(t.TempoLines[0]->positionZ, 0) << c.name << ": the line at 0 keeps position 0";
+        if (!t.TempoLines.empty()) {
+            EXPECT_EQ(t.TempoLines[0]->positionZ, 0) << c.name << ": the line at 0 keeps position 0";
+        }
     }
 }
 
