@@ -38,3 +38,22 @@ function(tovarin_bench name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PRIVATE tovarin_options ${B_LIBS} benchmark::benchmark)
 endfunction()
+
+# tovarin_fuzz(NAME SOURCES... LIBS...) makes one libFuzzer program when TOVARIN_FUZZ is on and
+# the compiler is clang (scripts/fuzz.sh builds and runs them); otherwise nothing. Its seeds are
+# tests/fixtures/<folder>/fuzz, where <folder> is the folder of its CMakeLists.txt.
+function(tovarin_fuzz name)
+  cmake_parse_arguments(F "" "" "SOURCES;LIBS" ${ARGN})
+  if(NOT TOVARIN_FUZZ)
+    return()
+  endif()
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(WARNING "TOVARIN_FUZZ needs clang (CXX=clang++); ${name} is not built")
+    return()
+  endif()
+  add_executable(${name} ${F_SOURCES})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
+  target_link_libraries(${name} PRIVATE tovarin_options ${F_LIBS})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+endfunction()

@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer programs with clang (with AddressSanitizer and UndefinedBehaviorSanitizer)
-# and runs each one briefly on its seed corpus. TOVARIN_FUZZ_SECONDS sets the time per program
-# (default 20). A crash or a failed check ends the script with an error and keeps the input
-# that caused it in build/fuzz/artifacts/.
+# and runs each one briefly on its seed corpus. TOVARIN_FUZZ_SECONDS sets the time per program;
+# by default each gets 20 s, less when the programs together would take more than
+# TOVARIN_FUZZ_BUDGET seconds (default 210), so the step stays short however many there are.
+# A crash or a failed check ends the script with an error and keeps the input that caused it
+# in build/fuzz/artifacts/. Without clang the step is skipped with a message.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-seconds=${TOVARIN_FUZZ_SECONDS:-20}
+if ! command -v clang++ >/dev/null 2>&1; then
+  echo "clang++ is not installed: skipping the fuzz programs"
+  exit 0
+fi
 jobs=$(nproc)
 CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOVARIN_FUZZ=ON \
   -DTOVARIN_SANITIZE=ON -DTOVARIN_BENCHMARKS=OFF >/dev/null
@@ -15,6 +20,14 @@ if ((${#targets[@]} == 0)); then
   exit 1
 fi
 cmake --build build/fuzz -j "$jobs" --target "${targets[@]}"
+if [[ -n "${TOVARIN_FUZZ_SECONDS:-}" ]]; then
+  seconds=$TOVARIN_FUZZ_SECONDS
+else
+  budget=${TOVARIN_FUZZ_BUDGET:-210}
+  seconds=$((budget / ${#targets[@]}))
+  if ((seconds > 20)); then seconds=20; fi
+  if ((seconds < 1)); then seconds=1; fi
+fi
 mkdir -p build/fuzz/artifacts
 for t in "${targets[@]}"; do
   exe=$(find build/fuzz/tests/fuzz -type f -name "$t" | head -n 1)

@@ -108,6 +108,7 @@ void StaticThings::LoadSettingsFile() {
     const int chapters = Count(ChapterList.Chapters.size());
     const fs::path path = fs::path(folder) / kSettingsFile;
     std::optional<Settings> settings;
+    if (!folder.empty()) engine::RemoveStrayTempFiles(path);  // left by a writer killed mid-write
     if (!folder.empty() && engine::PathExists(path)) {
         engine::Result<std::string> text = engine::ReadFile(path);
         engine::Result<Settings> parsed =

@@ -19,13 +19,6 @@ StaticThings::StaticThings() {
     commands_.Add("CheckSave", [this] { CheckSave(); });
 }
 
-std::vector<int> StaticThings::UpdateSongs(const std::vector<int>* ori, int list) {
-    std::vector<int> out(static_cast<std::size_t>(std::max(list, 0)), 0);
-    if (ori == nullptr) return out;
-    if (!ori->empty() && ori->size() <= out.size()) std::copy(ori->begin(), ori->end(), out.begin());
-    return out;
-}
-
 void StaticThings::SendMessage(std::string str, float time) { StartCoroutine(MSGStopTime(std::move(str), time)); }
 
 engine::Coroutine StaticThings::MSGStopTime(std::string str, float time) {
