@@ -17,6 +17,7 @@
 #include "engine/ui/UITestDriver.h"
 #include "scenes/SceneList.h"
 #include "state/GameStatics.h"
+#include "state/StaticThings.h"
 
 namespace tovarin::app {
 namespace {
@@ -66,6 +67,7 @@ bool ScenarioRunner::Start() {
     runtime_ = std::make_unique<engine::Runtime>(std::move(ro));
     engine::Engine& eng = runtime_->engine();
     scenes::RegisterAll(eng.scenes());
+    scenes::RegisterTemplates(runtime_->content());
     if (setup_.extraScenes) setup_.extraScenes(eng.scenes());
 
     lastMarkPath_ = runtime_->dataFolder() / "LastMark.json";
@@ -97,6 +99,10 @@ bool ScenarioRunner::Start() {
         return false;
     }
     eng.scenes().LoadNow(*name);
+    if (!StaticThings::contentError.empty()) {
+        Fail("the game cannot start: " + StaticThings::contentError);
+        return false;
+    }
     // The state goes in after the scene's objects are created (their start-up load has run)
     // and before their first frame.
     for (const auto& [key, value] : scenario_.state)

@@ -27,6 +27,7 @@ constexpr float kRecoveryNoticeSeconds = 5;
 constexpr const char* kProfileNotice = "玩家资料无法读取，已保留备份并使用新的资料";
 constexpr const char* kSaveNotice = "成绩存档无法读取，已保留备份并使用新的存档";
 constexpr const char* kSettingsNotice = "设置文件无法读取，已保留备份并恢复默认设置";
+constexpr const char* kPreferencesNotice = "存档文件无法读取，已保留备份，玩家资料与成绩重新开始";
 
 int Count(std::size_t n) { return static_cast<int>(std::min<std::size_t>(n, 1u << 30)); }
 
@@ -37,6 +38,10 @@ void StaticThings::Awake() {
     Tips = LoadTipsTemplate();                 // 1
     if (!LoadPackagedTables()) return;         // 2, 3
     CheckSave();                               // 4
+    // A preference file the store could not read was set aside by it: profile and save start over.
+    if (auto* store = engine::PreferenceStore::Current(); store != nullptr && store->TakeLoadFailureNotice()) {
+        SendMessage(kPreferencesNotice, kRecoveryNoticeSeconds);
+    }
     LoadProfile();                             // 5, 6
     auto plots = tovarin::LoadPlotCatalogue(profile.Language, Count(ChapterList.SongInfos.size()));  // 7
     if (!plots) return FailContent(plots.error());

@@ -86,6 +86,22 @@ TEST(StoredDocumentRecovery, AnUnreadableDocumentIsKeptAndStartsOverAlone) {
     }
 }
 
+TEST(StoredDocumentRecovery, AnUnreadablePreferenceFileIsToldOnce) {
+    TempFolder dir;
+    const fs::path data = dir.path() / "data";
+    { GameRun(data).Boot(); }
+    WriteText(data / "prefs.json", "{\"Profile\": ");
+    engine::LogCapture quiet;
+    GameRun run(data);
+    run.Boot();
+    EXPECT_EQ(FilesStartingWith(data, "prefs.json.corrupt-").size(), 1u) << "kept by the store";
+    EXPECT_EQ(StaticThings::profile.username, "Username");
+    EXPECT_EQ(ShownToasts(run.engine().activeScene()),
+              std::vector<std::string>{"存档文件无法读取，已保留备份，玩家资料与成绩重新开始"});
+    run.Boot("Other");
+    EXPECT_TRUE(ShownToasts(run.engine().activeScene()).empty());
+}
+
 TEST(StoredDocumentRecovery, ASettingsFileThatCannotBeKeptAsideIsNotReplaced) {
     // A folder named "Settings.json" cannot be read; in a data folder whose path is so long
     // that no set-aside name fits, it can neither be moved aside nor copied.

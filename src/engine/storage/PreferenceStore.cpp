@@ -3,6 +3,7 @@
 #include <atomic>
 #include <nlohmann/json.hpp>
 #include <system_error>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/storage/AtomicFile.h"
@@ -50,6 +51,7 @@ void PreferenceStore::Load() {
     if (ec && ec != std::errc::no_such_file_or_directory) {
         refuseToSave_ = "cannot inspect " + Quoted(file_.string()) + ": " + ec.message();
         Log::Error("preferences: " + *refuseToSave_ + "; will not overwrite it");
+        loadFailureNotice_ = true;
         return;
     }
     if (!fs::exists(status)) return;  // first run: nothing saved yet
@@ -72,6 +74,7 @@ void PreferenceStore::Load() {
 }
 
 void PreferenceStore::SetAside(std::string_view problem) {
+    loadFailureNotice_ = true;
     const fs::path aside = FreeSetAsidePath(file_.parent_path(), file_.filename().string());
     std::error_code ec;
     fs::rename(file_, aside, ec);
@@ -140,6 +143,11 @@ std::vector<std::string> PreferenceStore::Keys() const {
     keys.reserve(entries_.size());
     for (const auto& entry : entries_) keys.push_back(entry.first);
     return keys;
+}
+
+bool PreferenceStore::TakeLoadFailureNotice() {
+    std::lock_guard lock(mutex_);
+    return std::exchange(loadFailureNotice_, false);
 }
 
 bool PreferenceStore::HasUnsavedChanges() const {

@@ -60,6 +60,10 @@ public:
     [[nodiscard]] bool HasUnsavedChanges() const;
     /// <data folder>/prefs.json.
     [[nodiscard]] const std::filesystem::path& FilePath() const { return file_; }
+    /// True when prefs.json could not be loaded when the store opened (it was set aside, or is
+    /// being kept), so the entries started empty. Returns true only once, for the one notice
+    /// the game shows the player.
+    bool TakeLoadFailureNotice();
 
     /// Installs the store PlayerPrefs uses (nullptr for none). The store must outlive its
     /// installation; its destructor uninstalls it.
@@ -77,6 +81,7 @@ private:
     std::uint64_t generation_ = 0;       // bumped on every change
     std::uint64_t savedGeneration_ = 0;  // generation that is on disk
     std::optional<std::string> refuseToSave_;  // why prefs.json must not be overwritten
+    bool loadFailureNotice_ = false;           // prefs.json could not be loaded; not yet taken
     std::mutex flushMutex_;                    // orders concurrent saves
 };
 
