@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cctype>
+#include <string>
 
 #include "engine/storage/StorageTestUtil.h"
 
@@ -21,8 +22,13 @@ TEST(SetAside, CopiesAndMovesGetFreeTimeStampedNamesAndKeepTheBytes) {
     ASSERT_TRUE(moved.ok()) << moved.error();
     EXPECT_FALSE(PathExists(dir / "Settings.json"));
     EXPECT_EQ(ReadRaw(*moved), "{broken");
-    EXPECT_TRUE(std::regex_match(moved->filename().string(), std::regex(R"(Settings\.json\.corrupt-\d{8}-\d{6})")))
-        << *moved;
+    const std::string name = moved->filename().string();
+    const std::string prefix = "Settings.json.corrupt-";
+    ASSERT_EQ(name.size(), prefix.size() + 15) << name;  // YYYYMMDD-HHMMSS
+    EXPECT_TRUE(name.starts_with(prefix)) << name;
+    for (std::size_t i = prefix.size(); i < name.size(); ++i) {
+        EXPECT_TRUE(i == prefix.size() + 8 ? name[i] == '-' : std::isdigit(static_cast<unsigned char>(name[i]))) << name;
+    }
 
     // Three copies of the same name within a second do not overwrite one another.
     std::vector<std::filesystem::path> copies;
