@@ -8,6 +8,12 @@ if(TOVARIN_SANITIZE)
   target_compile_options(tovarin_options INTERFACE
     -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(tovarin_options INTERFACE -fsanitize=address,undefined)
+  # clang 14 cannot emit coroutines (timed sequences) instrumented for fuzzing coverage together
+  # with UBSan's function-type check ("Cannot represent a difference across sections"), so clang
+  # builds leave that one check out.
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    target_compile_options(tovarin_options INTERFACE -fno-sanitize=function)
+  endif()
 endif()
 
 # tovarin_engine_area(NAME SOURCES... DEPS...) makes the static library engine_NAME

@@ -43,7 +43,8 @@ std::string CheckShape(const nlohmann::json& root, std::string_view source) {
 
 bool IsBuiltTriangleNote(const NoteList& n) { return n.hitSide == "Up" || n.hitSide == "Left" || n.hitSide == "Right"; }
 
-std::string CheckTriangle(const ChartsParent& chart, std::size_t j, std::string_view source) {
+/// `lines` counts the tempo lines of the triangles checked so far.
+std::string CheckTriangle(const ChartsParent& chart, std::size_t j, std::string_view source, double& lines) {
     const ChartList& entry = chart.charts[j];
     const float earliest = EarliestSegmentStart(entry.events);
     const std::string tri = std::to_string(j);
@@ -60,7 +61,9 @@ std::string CheckTriangle(const ChartsParent& chart, std::size_t j, std::string_
     };
     const std::array<std::pair<const char*, const std::vector<NoteList>*>, 3> sides = {
         {{"notesDown", &entry.notesDown}, {"notesLeft", &entry.notesLeft}, {"notesRight", &entry.notesRight}}};
-    for (const auto& [name, list] : sides) {
+    for (const auto& side : sides) {
+        const char* name = side.first;
+        const std::vector<NoteList>* list = side.second;
         for (std::size_t i = 0; i < list->size(); ++i) {
             const NoteList& n = (*list)[i];
             const auto at = [&] { return "charts[" + tri + "]." + name + "[" + std::to_string(i) + "]"; };
@@ -85,15 +88,14 @@ std::string CheckTriangle(const ChartsParent& chart, std::size_t j, std::string_
         if (e.eventType == "Alpha" && (!firstAlpha || e.startTime < firstAlpha->startTime)) firstAlpha = &e;
     if (firstAlpha && firstAlpha->startTime == 0 && firstAlpha->startValue == 0 && firstAlpha->endValue == 0) return {};
 
-    double total = 0;
     for (const TempoLineRun& run : TempoLineRuns(chart.timingPoints, lastNote)) {
         const double count = TempoLineCount(run);
         if (count <= 0) continue;
-        total += count;
+        lines += count;
         const TimingPoints& p = chart.timingPoints[static_cast<std::size_t>(run.timingPoint)];
-        if (!(total <= kMaxTempoLines))
+        if (!(lines <= kMaxTempoLines))
             return std::string(source) + ": timingPoints[" + std::to_string(run.timingPoint) + "] (bpm " + Number(p.bpm) + ", beat " + Number(p.beat) + ") asks for more than " +
-                   Number(kMaxTempoLines) + " tempo lines in triangle " + tri;
+                   Number(kMaxTempoLines) + " tempo lines (counted up to triangle " + tri + ")";
         if (run.start != 0 && run.start < earliest)
             return before("timingPoints[" + std::to_string(run.timingPoint) + "].time (a tempo line)", run.start);
     }
@@ -137,8 +139,9 @@ engine::Result<ChartsParent> ParseChecked(std::string_view text, std::string_vie
 }  // namespace
 
 std::string ValidateChart(const ChartsParent& chart, std::string_view sourceName) {
+    double lines = 0;
     for (std::size_t j = 0; j < chart.charts.size(); ++j)
-        if (std::string problem = CheckTriangle(chart, j, sourceName); !problem.empty()) return problem;
+        if (std::string problem = CheckTriangle(chart, j, sourceName, lines); !problem.empty()) return problem;
     return {};
 }
 

@@ -7,7 +7,7 @@
 // "events"); every value has its field's type; every time that gets a lane position (a note's
 // hitTime, a hold's hitTime + holdTime, a tempo line's time other than 0) lies at or after the
 // triangle's earliest speed segment (10 ms, or an earlier "SpeedFactor" start); and the tempo
-// map asks for at most kMaxTempoLines tempo lines per triangle (a beat of 0 asks for
+// map asks for at most kMaxTempoLines tempo lines over all triangles (a beat of 0 asks for
 // infinitely many).
 //
 // Messages are one sentence that starts with the source name and names the place, e.g.

@@ -19,8 +19,9 @@ namespace tovarin {
 inline constexpr float kLaneUnitsPerSpeed = 6.6666665f;
 /// Start of the default segment that heads every triangle's segment list.
 inline constexpr float kDefaultSegmentStart = 10.0f;
-/// Most tempo lines one triangle may carry; a tempo map asking for more is refused as broken.
-inline constexpr double kMaxTempoLines = 100000;
+/// Most tempo lines a chart may carry over all its triangles; a tempo map asking for more (a
+/// beat of 0 asks for infinitely many) is refused as broken.
+inline constexpr double kMaxTempoLines = 200000;
 
 /// The speed segments of a triangle: the default (10, k 1, b 0), then one per "SpeedFactor"
 /// event in the order given (sort them by startTime first), each continuing the lane position

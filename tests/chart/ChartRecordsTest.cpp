@@ -75,7 +75,12 @@ TEST(ChartCheck, RefusesChartsOutsideTheLimitsWithAMessageNamingTheFileAndThePla
         {"tempo line before the first segment", R"({"charts":[{"notesLeft":[{"hitTime":1000,"noteType":"Tap"}],"notesRight":[],"notesDown":[],"trNotes":[],"events":[]}],"timingPoints":[{"bpm":120,"beat":1,"time":5}]})",
          "timingPoints[0].time (a tempo line) 5"},
         {"beat 0", R"({"charts":[{"notesLeft":[{"hitTime":1000,"noteType":"Tap"}],"notesRight":[],"notesDown":[],"trNotes":[],"events":[]}],"timingPoints":[{"bpm":120,"beat":0,"time":0}]})",
-         "asks for more than 100000 tempo lines"},
+         "asks for more than 200000 tempo lines"},
+        {"too many lines over all triangles", [] {
+             const std::string entry = R"({"notesLeft":[{"hitTime":80000,"noteType":"Tap"}],"notesRight":[],"notesDown":[],"trNotes":[],"events":[]})";
+             return R"({"charts":[)" + entry + "," + entry + "," + entry + R"(],"timingPoints":[{"bpm":60000,"beat":1,"time":0}]})";
+         }(),
+         "(counted up to triangle 2)"},
     };
     for (const BadChart& c : cases) {
         const std::string problem = ValidateChart(c.text, "Charts/Demo/Easy");
