@@ -14,7 +14,7 @@ packages=(
   # Text
   libsdl2-ttf-dev fonts-noto-cjk
   # Audio decoding and video decoding
-  libsndfile1-dev libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
+  libsndfile1-dev libvorbis-dev libogg-dev libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   # A virtual display for window tests and screenshots
   xvfb xauth
 )
