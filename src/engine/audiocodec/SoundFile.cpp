@@ -161,8 +161,14 @@ Result<std::vector<std::uint8_t>> EncodeSoundFile(const AudioClip& clip, SoundFi
     sf_command(handle, SFC_SET_CLIPPING, nullptr, SF_TRUE);
     const std::span<const float> data = clip.data();
     const sf_count_t frames = clip.lengthSamples();
-    const sf_count_t written = sf_writef_float(handle, data.data(), frames);
-    std::string why = written == frames ? "" : WhyFailed(handle);
+    // In pieces: libvorbis's analysis buffer does not take minutes of sound in one call.
+    constexpr sf_count_t kPiece = 65536;
+    std::string why;
+    for (sf_count_t done = 0; done < frames && why.empty();) {
+        const sf_count_t n = std::min(kPiece, frames - done);
+        if (sf_writef_float(handle, data.data() + done * info.channels, n) != n) why = WhyFailed(handle);
+        done += n;
+    }
     if (sf_close(handle) != 0 && why.empty()) why = "closing failed";
     if (!why.empty()) return Error{pre + why};
     return std::move(file.bytes);

@@ -167,7 +167,9 @@ TEST(DeviceClock, DspTimeAndSourcePositionsFollowTheDevice) {
                                                       << ": " << lastPos << " -> " << pos;
             ++wraps;
         }
-        if (step > 1110 && step < 1330) ASSERT_EQ(pos, lastPos) << "held while paused";
+        if (step > 1110 && step < 1330) {
+            ASSERT_EQ(pos, lastPos) << "held while paused";
+        }
         lastDsp = dsp;
         lastPos = pos;
         backend->WaitUntil(clock.NowNanoseconds() + 1'000'000);  // 1 ms of time per step

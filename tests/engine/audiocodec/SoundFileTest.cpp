@@ -14,6 +14,10 @@
 #include "engine/core/Log.h"
 #include "engine/runtime/Runtime.h"
 
+// libsndfile 1.2.0 leaks its Vorbis header state when an OGG file ends inside its headers;
+// the leak is in the library, not ours, so the leak checker is told to let that one pass.
+extern "C" const char* __lsan_default_suppressions() { return "leak:vorbis_info_init\n"; }
+
 namespace {
 
 using engine::AudioClip;
