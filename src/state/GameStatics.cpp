@@ -1,6 +1,7 @@
 #include "state/GameStatics.h"
 
 #include "chart/ChartLoader.h"
+#include "effects/BlurEffect.h"
 #include "judge/FingerTouches.h"
 #include "judge/PlayData.h"
 #include "judge/Stats.h"
@@ -15,6 +16,7 @@ void ResetGameStatics() {
     Stats::ResetStatics();
     FingerTouches::ResetStatics();
     PlayData::ResetStatics();
+    BlurEffect::ResetStatics();
 }
 
 }  // namespace tovarin
