@@ -65,7 +65,8 @@ TEST(Catalogue, HasTheFixedEntriesAndEnoughSongs) {
 }
 
 TEST(Catalogue, LevelsRiseWithDifficulty) {
-    for (const auto& s : ReadJson("ChapterList")["SongInfos"]) {
+    const auto catalogue = ReadJson("ChapterList");
+    for (const auto& s : catalogue["SongInfos"]) {
         double last = 0;
         for (const auto& d : s["Diff"]) {
             const double fixed = d["Fixed"].get<double>();
