@@ -6,6 +6,7 @@
 #include "Catalogue.h"
 #include "Rng.h"
 #include "Sounds.h"
+#include "Story.h"
 
 namespace contentgen {
 
@@ -35,6 +36,7 @@ std::vector<std::function<void()>> AssetJobs(ContentWriter& out) {
                 out.Write("ResourcePack/BackGround/StartBackGround/Start (" + std::to_string(k) + ").png",
                           TitleFrame(k, kTitleFrames, 640, 360).EncodePng(false));
         });
+    for (auto& job : StoryJobs(out)) jobs.push_back(std::move(job));
     return jobs;
 }
 

@@ -3,26 +3,15 @@
 namespace contentgen {
 
 namespace {
-struct SinTable {
-    std::array<float, 4097> v{};
-    SinTable() {
-        for (std::size_t i = 0; i <= 4096; ++i) v[i] = static_cast<float>(std::sin(2.0 * kPi * static_cast<double>(i) / 4096.0));
-    }
-};
-const SinTable& Table() {
-    static const SinTable t;
+std::array<float, 4098> MakeSinTable() {
+    std::array<float, 4098> t{};
+    for (std::size_t i = 0; i < t.size(); ++i) t[i] = static_cast<float>(std::sin(2.0 * kPi * static_cast<double>(i) / 4096.0));
     return t;
 }
+const std::array<float, 4098> kTable = MakeSinTable();
 }  // namespace
 
-float SinTurns(double x) {
-    const auto& t = Table();
-    double f = x - std::floor(x);
-    const double pos = f * 4096.0;
-    const auto i = static_cast<std::size_t>(pos);
-    const float frac = static_cast<float>(pos - static_cast<double>(i));
-    return t.v[i] + (t.v[i + 1] - t.v[i]) * frac;
-}
+const float* const kSinTable = kTable.data();
 
 Reverb::Reverb(float roomSize, float damping) : feedback_(0.7f + 0.28f * roomSize), damp_(damping) {
     static constexpr int kComb[8] = {1116, 1188, 1277, 1356, 1422, 1491, 1557, 1617};

@@ -12,8 +12,31 @@ namespace contentgen {
 inline constexpr int kSampleRate = 44100;
 inline constexpr double kPi = 3.14159265358979323846;
 
+/// The sine table behind SinTurns: 4097 entries of sin(2 pi i / 4096).
+extern const float* const kSinTable;
+
 /// sin(2 pi x) for x in turns, from a 4096-entry table with linear interpolation.
-float SinTurns(double x);
+inline float SinTurns(double x) {
+    const double f = x - std::floor(x);
+    const float pos = static_cast<float>(f) * 4096.f;
+    const int i = static_cast<int>(pos);
+    const float frac = pos - static_cast<float>(i);
+    return kSinTable[i] + (kSinTable[i + 1] - kSinTable[i]) * frac;
+}
+
+/// SinTurns for a phase already in [0, 1).
+inline float Sin01(float p) {
+    const float pos = p * 4096.f;
+    const int i = static_cast<int>(pos);
+    const float frac = pos - static_cast<float>(i);
+    return kSinTable[i] + (kSinTable[i + 1] - kSinTable[i]) * frac;
+}
+
+/// Advances a phase in [0, 1) by `inc` (0 <= inc < 1) and wraps it.
+inline void Advance(float& phase, float inc) {
+    phase += inc;
+    if (phase >= 1.f) phase -= 1.f;
+}
 
 /// MIDI note number to frequency in Hz (A4 = 69 = 440 Hz).
 inline double MidiHz(double note) { return 440.0 * std::pow(2.0, (note - 69.0) / 12.0); }

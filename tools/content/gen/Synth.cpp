@@ -46,18 +46,17 @@ void Put(StereoBus& bus, std::int64_t i, float l, float r) {
 void Piano(const Voice& v, StereoBus& bus) {
     const double f = v.frequency;
     const std::int64_t n = Span(v, 0.35, bus);
-    const int partials = std::clamp(static_cast<int>(7000.0 / f), 1, 9);
+    const int partials = std::clamp(static_cast<int>(6000.0 / f), 1, 7);
     const double tau0 = std::clamp(2.6 * std::sqrt(261.6 / f), 0.35, 4.5);
-    float amp[9], mul[9];
-    double inc[9], ph[9];
+    float amp[7], mul[7], inc[7], ph[7];
     const double B = 0.00035;
     for (int k = 0; k < partials; ++k) {
         const double kk = k + 1;
         amp[k] = static_cast<float>(std::pow(kk, -(1.05 + 0.6 * (1.0 - v.velocity))) * (k == 0 ? 1.0 : 0.8));
         const double tau = tau0 / (1.0 + 0.45 * k);
         mul[k] = static_cast<float>(std::exp(-1.0 / (tau * kSr)));
-        inc[k] = f * kk * std::sqrt(1.0 + B * kk * kk) / kSr;
-        ph[k] = 0.13 * k;
+        inc[k] = static_cast<float>(f * kk * std::sqrt(1.0 + B * kk * kk) / kSr);
+        ph[k] = static_cast<float>(0.13 * k);
     }
     NoiseSource noise(v.seed);
     OnePole hammerTone;
@@ -69,8 +68,8 @@ void Piano(const Voice& v, StereoBus& bus) {
     for (std::int64_t i = 0; i < n; ++i) {
         float s = 0;
         for (int k = 0; k < partials; ++k) {
-            s += amp[k] * SinTurns(ph[k]);
-            ph[k] += inc[k];
+            s += amp[k] * Sin01(ph[k]);
+            Advance(ph[k], inc[k]);
             amp[k] *= mul[k];
         }
         if (i < 400) s += hammerTone.Low(noise.Next()) * 0.35f * (1.f - static_cast<float>(i) / 400.f);
@@ -137,14 +136,14 @@ void SawStack(const Voice& v, StereoBus& bus, const SawStackParams& p) {
     GateEnv env(p.attack, p.release, v.gate);
     const float envMul = std::exp(-1.f / (std::max(0.01f, p.cutoffDecay) * kSr));
     float cenv = 1.f;
+    float vib = 1.f;
     for (std::int64_t i = 0; i < n; ++i) {
         if ((i & 31) == 0) {
             const float c = (p.cutoff + p.cutoffEnv * cenv) * (1.f + 0.15f * SinTurns(static_cast<double>(v.start + i) * (0.13 / kSr)));
             fl.Set(c, p.resonance);
             fr.Set(c, p.resonance);
         }
-        float vib = 1.f;
-        if (p.vibratoCents > 0) {
+        if (p.vibratoCents > 0 && (i & 15) == 0) {
             const float t = static_cast<float>(i) / kSr;
             const float depth = t < p.vibratoDelay ? 0.f : std::min(1.f, (t - p.vibratoDelay) * 3.f);
             vib = 1.f + depth * p.vibratoCents * 0.000578f * SinTurns(t * 5.3);
