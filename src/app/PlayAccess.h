@@ -3,6 +3,7 @@
 // judgment lines and transforms, the counters and the judgments. Kept in one place so that the
 // runner itself knows nothing of the play scene's components.
 
+#include <cstdint>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -35,13 +36,13 @@ int TotalNotes();
 /// Calls `sink` for every judgment from now until the returned subscription is dropped.
 class JudgmentSubscription {
 public:
-    explicit JudgmentSubscription(std::function<void(const JudgmentEntry&)> sink);
+    explicit JudgmentSubscription(std::function<void(const ReportedJudgment&)> sink);
     ~JudgmentSubscription();
     JudgmentSubscription(const JudgmentSubscription&) = delete;
     JudgmentSubscription& operator=(const JudgmentSubscription&) = delete;
 
 private:
-    int id_ = -1;
+    std::uint64_t id_ = 0;
 };
 
 }  // namespace tovarin::app

@@ -13,7 +13,7 @@
 
 namespace tovarin::app {
 
-struct JudgmentEntry {
+struct ReportedJudgment {
     std::int64_t frame = 0;
     float runTime = 0;
     int triangle = 0;
@@ -39,7 +39,7 @@ struct ScenarioReport {
     nlohmann::ordered_json stats = nlohmann::ordered_json::object();
     nlohmann::ordered_json lastMark;  ///< null when no result was written during the run
     nlohmann::ordered_json state = nlohmann::ordered_json::object();
-    std::vector<JudgmentEntry> judgments;
+    std::vector<ReportedJudgment> judgments;
     std::vector<ProbeEntry> probes;
     /// Why the run ended: "until", "quit", "frameLimit" or "error".
     std::string stopped;

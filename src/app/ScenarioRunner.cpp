@@ -78,11 +78,7 @@ bool ScenarioRunner::Start() {
         sceneBuildIndex_ = s.buildIndex();
         sceneFirstFrame_ = runtime_->engine().time().frameCount + 1;
     });
-    judgments_ = std::make_unique<JudgmentSubscription>([this](const JudgmentEntry& j) {
-        JudgmentEntry entry = j;
-        entry.frame = frame();
-        report_.judgments.push_back(std::move(entry));
-    });
+    judgments_ = std::make_unique<JudgmentSubscription>([this](const ReportedJudgment& j) { report_.judgments.push_back(j); });
     backend_->SetEventSource([this](std::vector<engine::InputEvent>& out) { EmitEvents(out); });
 
     std::optional<std::string> name;

@@ -1,0 +1,272 @@
+#include "scenes/Playing.h"
+
+#include <string>
+
+#include "chart/ChartLoader.h"
+#include "chart/StopwatchTimer.h"
+#include "engine/anim/Animator.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/pool/ObjectPool.h"
+#include "engine/render/Camera.h"
+#include "engine/storage/ContentStore.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RawImage.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Scrollbar.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
+#include "judge/Continue.h"
+#include "judge/FingerTouches.h"
+#include "judge/Stats.h"
+#include "scenes/PlayfieldCamera.h"
+#include "scenes/PlayingAnimations.h"
+#include "scenes/PlayingAssets.h"
+#include "scenes/PlayingGeometry.h"
+#include "state/StaticThings.h"
+
+namespace tovarin::scenes {
+namespace {
+
+using engine::GameObject;
+using engine::Vector2;
+namespace g = geometry;
+
+/// Keeps the scene's assets alive as long as the scene (templates must outlive the pool).
+class AssetKeeper final : public engine::Component {
+public:
+    explicit AssetKeeper(std::shared_ptr<const PlayingAssets> assets) : assets(std::move(assets)) {}
+    std::shared_ptr<const PlayingAssets> assets;
+};
+
+/// Shows the chart's own background picture ("Charts/<chart>/bg") when it has one.
+class ChartBackground final : public engine::Component {
+public:
+    void Start() override {
+        auto* image = GetComponent<engine::RawImage>();
+        engine::ContentStore* store = engine::ContentStore::Current();
+        if (!image || !store || StaticThings::choosedChart.empty()) return;
+        const std::string path = "Charts/" + StaticThings::choosedChart + "/bg";
+        if (!store->Resolve(path, std::vector<std::string>{".png"})) return;  // a chart without a picture
+        if (auto texture = store->Load<engine::Texture>(path)) {
+            image->texture = std::move(texture);
+            image->color = engine::Color::White();
+        }
+    }
+};
+
+struct Rect {
+    Vector2 anchorMin, anchorMax, pivot, position, size;
+};
+
+GameObject& UIObject(engine::Scene& s, const std::string& name, engine::Transform& parent, const Rect& r) {
+    GameObject& g = engine::CreateUIObject(s, name, &parent);
+    auto& rt = *g.GetComponent<engine::RectTransform>();
+    rt.SetAnchors(r.anchorMin, r.anchorMax);
+    rt.SetPivot(r.pivot);
+    rt.SetSizeDelta(r.size);
+    rt.SetAnchoredPosition(r.position);
+    return g;
+}
+
+GameObject& Stretched(engine::Scene& s, const std::string& name, engine::Transform& parent) {
+    return UIObject(s, name, parent, {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
+}
+
+engine::Text& Label(GameObject& g, const std::string& text, int size, engine::TextAnchor alignment,
+                    engine::Color color = engine::Color::White()) {
+    auto& t = g.AddComponent<engine::Text>();
+    t.SetText(text);
+    t.fontSize = size;
+    t.alignment = alignment;
+    t.color = color;
+    t.raycastTarget = false;
+    t.horizontalOverflow = engine::HorizontalWrapMode::Overflow;
+    return t;
+}
+
+engine::Image& Picture(GameObject& g, const PlayingArt::SpritePtr& sprite, engine::Color color = engine::Color::White()) {
+    auto& image = g.AddComponent<engine::Image>();
+    if (sprite) image.sprite = *sprite;
+    image.color = color;
+    return image;
+}
+
+/// Loads the song selection (build index 4), or ends the run when this build has none.
+void LeavePlay() {
+    engine::Engine& e = engine::Engine::Current();
+    if (e.scenes().sceneCount() > 4) e.scenes().LoadScene(4);
+    else e.RequestQuit();
+}
+
+void BuildHud(engine::Scene& s, GameObject& canvas, const PlayingAssets& assets) {
+    const PlayingArt& art = *assets.art;
+    engine::Transform& c = canvas.transform();
+    const engine::Color dim{1, 1, 1, 0.7f};
+
+    // Progress along the top edge: the scroll bar's size is the music's progress.
+    GameObject& bar = UIObject(s, "jindutiao", c, {{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 8}});
+    Picture(bar, art.barFill, engine::Color{1, 1, 1, 0.12f}).raycastTarget = false;
+    auto& scroll = bar.AddComponent<engine::Scrollbar>();
+    scroll.SetInteractable(false);
+    GameObject& handle = Stretched(s, "Handle", bar.transform());
+    Picture(handle, art.barFill, engine::Color{0.55f, 0.85f, 1, 0.9f}).raycastTarget = false;
+    scroll.handleRect = handle.GetComponent<engine::RectTransform>();
+    scroll.SetValueWithoutNotify(0);
+    scroll.SetSize(0);
+
+    // The song, its difficulty and level, upper left.
+    Label(UIObject(s, "SongInfo", c, {{0, 1}, {0, 1}, {0, 1}, {40, -28}, {640, 48}}), "", 34,
+          engine::TextAnchor::UpperLeft);
+    Label(UIObject(s, "DifficultyInfo", c, {{0, 1}, {0, 1}, {0, 1}, {40, -80}, {220, 36}}), "", 26,
+          engine::TextAnchor::UpperLeft, engine::Color{1, 0.85f, 0.45f});
+    Label(UIObject(s, "DifficultyNumber", c, {{0, 1}, {0, 1}, {0, 1}, {250, -80}, {120, 36}}), "", 26,
+          engine::TextAnchor::UpperLeft, engine::Color{1, 0.85f, 0.45f});
+
+    // Score, upper right beside the pause button.
+    auto& score = Label(UIObject(s, "Score", c, {{1, 1}, {1, 1}, {1, 1}, {-150, -26}, {460, 64}}), "00000000", 56,
+                        engine::TextAnchor::UpperRight);
+    score.bold = true;
+
+    // The pause button: a toggle whose image shows pause or continue.
+    GameObject& onPause = UIObject(s, "OnPause", c, {{1, 1}, {1, 1}, {1, 1}, {-36, -24}, {96, 96}});
+    Picture(onPause, nullptr, engine::Color{1, 1, 1, 0.0f});  // the hit area
+    auto& toggle = onPause.AddComponent<engine::Toggle>();
+    GameObject& pauseImage = Stretched(s, "Pause", onPause.transform());
+    auto& icon = Picture(pauseImage, art.pauseIcon, dim);
+    icon.raycastTarget = false;
+    toggle.targetGraphic = &icon;
+
+    // Combo in the middle of the top: pops on every judgment that counts.
+    GameObject& combo = UIObject(s, "ComboCount", c, {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -100}, {420, 100}});
+    Label(combo, "0", 84, engine::TextAnchor::MiddleCenter).bold = true;
+    combo.AddComponent<engine::Animator>(ComboController());
+    Label(UIObject(s, "ComboLabel", c, {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -196}, {420, 36}}), "COMBO", 26,
+          engine::TextAnchor::MiddleCenter, dim);
+
+    // The pause panel, shown while paused, with the continue button.
+    GameObject& panel = Stretched(s, "PausePanel", c);
+    Picture(panel, art.panel);
+    Label(UIObject(s, "Title", panel.transform(), {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 140}, {800, 90}}),
+          "PAUSED", 72, engine::TextAnchor::MiddleCenter)
+        .bold = true;
+    GameObject& cont = UIObject(s, "Continue", panel.transform(), {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -40}, {180, 180}});
+    Picture(cont, art.continueIcon);
+    auto& resume = cont.AddComponent<Continue>();
+    cont.AddComponent<engine::Button>().onClick.AddListener(resume, [&resume] { resume.ContinuePlay(); });
+    panel.SetActive(false);
+
+    // A chart that cannot be played: what is wrong and a way back.
+    GameObject& error = Stretched(s, "ChartError", c);
+    Picture(error, art.panel);
+    Label(UIObject(s, "Title", error.transform(), {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 200}, {1400, 80}}),
+          "This chart cannot be played", 56, engine::TextAnchor::MiddleCenter)
+        .bold = true;
+    auto& message = Label(UIObject(s, "Message", error.transform(), {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 40}, {1000, 220}}),
+                          "", 30, engine::TextAnchor::UpperCenter, engine::Color{1, 0.8f, 0.75f});
+    message.horizontalOverflow = engine::HorizontalWrapMode::Wrap;
+    message.verticalOverflow = engine::VerticalWrapMode::Overflow;
+    GameObject& back = UIObject(s, "Back", error.transform(), {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -180}, {320, 96}});
+    Picture(back, art.barFill, engine::Color{0.25f, 0.45f, 0.75f, 1});
+    Label(Stretched(s, "Label", back.transform()), "Back", 40, engine::TextAnchor::MiddleCenter);
+    back.AddComponent<engine::Button>().onClick.AddListener(LeavePlay);
+    error.SetActive(false);
+
+    // The transition cover, above everything; its "Out" fade is the scene change's.
+    GameObject& cover = Stretched(s, "Load", c);
+    Picture(cover, nullptr, engine::Color{0, 0, 0, 0}).raycastTarget = false;
+    cover.AddComponent<engine::Animator>(CoverController());
+}
+
+void ShowChartError(engine::Scene& s, const std::string& message) {
+    GameObject* panel = s.FindIncludingInactive("ChartError");
+    if (!panel) return;
+    if (engine::Transform* m = panel->transform().Find("Message"))
+        if (auto* text = m->gameObject().GetComponent<engine::Text>()) text->SetText(message);
+    panel->SetActive(true);
+}
+
+}  // namespace
+
+void BuildPlaying(engine::Scene& s) {
+    std::shared_ptr<const PlayingAssets> assets = PlayingAssets::Get();
+    const PlayingArt& art = *assets->art;
+    s.CreateGameObject("PlayingAssets").AddComponent<AssetKeeper>(assets);
+
+    // Scene order is frame order: the camera fits itself, the loader moves the play clock,
+    // the touch input hits targets, the statistics read the counters; the triangles, made at
+    // the loader's frame 120, judge last.
+    GameObject& camera = s.CreateGameObject("Main Camera");
+    camera.tag = "MainCamera";
+    camera.transform().SetPosition(g::kCameraPosition);
+    auto& cam = camera.AddComponent<engine::Camera>();
+    cam.nearClipPlane = g::kCameraNear;
+    cam.farClipPlane = g::kCameraFar;
+    cam.backgroundColor = engine::Color{0.02f, 0.025f, 0.05f, 1};
+    camera.AddComponent<PlayfieldCamera>();
+
+    GameObject& loaderObject = s.CreateGameObject("ChartLoader");
+    loaderObject.transform().SetPosition(g::kChartLoaderPosition);
+    auto& music = loaderObject.AddComponent<engine::AudioSource>();
+    music.SetPlayOnAwake(false);
+    loaderObject.AddComponent<StopwatchTimer>();
+    auto& loader = loaderObject.AddComponent<ChartLoader>();
+    loader.Triangle = assets->triangle;
+    loader.musicSelected = &music;
+    loader.onLoadError = [&s](const std::string& message) { ShowChartError(s, message); };
+
+    s.CreateGameObject("FingerTouches").AddComponent<FingerTouches>();
+
+    for (auto [name, clip] : {std::pair{"TapPlayer", art.tapSound}, std::pair{"FlickPlayer", art.flickSound},
+                              std::pair{"DragPlayer", art.dragSound}})
+        s.CreateGameObject(name).AddComponent<engine::AudioSource>(clip, false);
+
+    // The chart's picture far behind the play field, darkened by its cover.
+    GameObject& background = engine::CreateUIObject(s, "Background");
+    auto& bgCanvas = background.AddComponent<engine::Canvas>();
+    bgCanvas.renderMode = engine::RenderMode::ScreenSpaceCamera;
+    bgCanvas.worldCamera = &cam;
+    bgCanvas.planeDistance = g::kCameraFar - 100;
+    bgCanvas.sortingLayer = -100;
+    GameObject& picture = Stretched(s, "Picture", background.transform());
+    auto& raw = picture.AddComponent<engine::RawImage>();
+    raw.color = engine::Color{0.05f, 0.06f, 0.1f, 1};
+    raw.raycastTarget = false;
+    picture.AddComponent<ChartBackground>();
+    GameObject& cover = Stretched(s, "Cover", background.transform());
+    Picture(cover, nullptr, engine::Color{0, 0, 0, 0.8f}).raycastTarget = false;
+
+    GameObject& canvas = engine::CreateUIObject(s, "Canvas");
+    canvas.AddComponent<engine::Canvas>();
+    auto& scaler = canvas.AddComponent<engine::CanvasScaler>();
+    scaler.referenceResolution = {1920, 1080};
+    scaler.matchWidthOrHeight = 0.5f;
+    BuildHud(s, canvas, *assets);
+
+    GameObject& statsObject = s.CreateGameObject("PlayStats");
+    auto& stats = statsObject.AddComponent<Stats>();
+    stats.Pause_ToPause = art.pauseIcon;
+    stats.Pause_ContinuePlaying = art.continueIcon;
+    stats.AP = assets->bannerAP;
+    stats.FC = assets->bannerFC;
+    stats.APClip = art.allPerfectJingle;
+    stats.FCClip = art.fullComboJingle;
+
+    // Ready-made pooled objects, so the first notes of a chart make nothing new.
+    engine::ObjectPool& pool = engine::ObjectPool::Of(s);
+    pool.Prewarm(s, *assets->note, 96);
+    pool.Prewarm(s, *assets->target, 48);
+    pool.Prewarm(s, *assets->tempoLine, 32);
+    for (const auto& burst : {assets->burstTapPerfect, assets->burstTapGood, assets->burstTapDoublePerfect,
+                              assets->burstTapDoubleGood, assets->burstFlick})
+        pool.Prewarm(s, *burst, 12);
+    pool.Prewarm(s, *assets->markerTap, 24);
+    pool.Prewarm(s, *assets->markerFlick, 24);
+}
+
+}  // namespace tovarin::scenes
