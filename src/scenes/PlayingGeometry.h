@@ -28,6 +28,10 @@
 // ±21.3 (45 pixels a unit): the triangle is about 520 pixels wide on both. The far plane lies
 // beyond the hit markers' flight (z 1600) and the background.
 //
+// A note that is not hit keeps moving past its line towards the eye until it is missed (180 ms
+// late): it leaves the view outwards past the edges and the near plane clips it. Players touch
+// the line, where the targets stay.
+//
 // Touch targets are flat boxes of 12 by 10 units tilted 150 degrees about the holder's x axis,
 // sliding onto the line as a note nears it; from this camera a ray through the screen point of
 // a note within 200 ms of its line passes through its target (tests/scenes check it).

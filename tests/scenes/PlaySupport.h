@@ -1,0 +1,44 @@
+#pragma once
+// Headless plays of the "Playing" scene for tests: a scenario built in code, run on the
+// fixture charts of tests/fixtures/play with a private data folder per test.
+
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+#include "app/ScenarioRunner.h"
+
+namespace playtest {
+
+using nlohmann::json;
+
+/// A touch at a lane point ({"triangle", "side", "x"}, plus "dx"/"dy" when given).
+json Lane(int side, float x, int triangle = 0, float dx = 0, float dy = 0);
+json TouchAt(double at, int id, const char* phase, std::optional<json> lane = std::nullopt);
+/// A finger down on a lane point at `at` and up `holdMs` later.
+void Press(json& events, double at, int id, int side, float x, double holdMs = 20);
+
+/// The scenario around `chart` and `difficulty` (0 Easy .. 4 NEO) with the given members
+/// ("events", "until", ...) merged in; 1 ms frames unless "frameRate" is given.
+json Scenario(const std::string& chart, int difficulty, json members = json::object());
+
+struct Play {
+    tovarin::app::ScenarioReport report;
+    int exitCode = 0;
+    std::filesystem::path dataFolder;
+    nlohmann::ordered_json json() const { return report.ToJson(); }
+    /// The judgment of note `noteID` of `triangle`; fails the test when there is none.
+    const tovarin::app::ReportedJudgment& Of(int noteID, int triangle = 0) const;
+    /// How many judgments carry this judgment name.
+    int Count(const std::string& judgment) const;
+};
+
+/// Runs the scenario to its end.
+Play RunPlay(const json& scenario);
+
+/// A runner for tests that look into the scene while it plays.
+std::unique_ptr<tovarin::app::ScenarioRunner> Runner(const json& scenario, int width = 1280, int height = 720);
+
+}  // namespace playtest
