@@ -7,6 +7,7 @@
 #include "engine/audio/AudioService.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/HeadlessAudioDevice.h"
 #include "engine/core/HeadlessBackend.h"
 #include "engine/core/Log.h"
 #include "engine/render/PngImage.h"
@@ -65,6 +66,16 @@ TEST(Runtime, AssemblesTheServicesAndFlushesPreferencesAfterTheSceneIsGone) {
 
     Runtime again(Options(dir));
     EXPECT_EQ(PlayerPrefs::GetString("left"), "yes");
+}
+
+TEST(Runtime, UsesTheAudioDeviceItIsGiven) {
+    TempDir dir;
+    RuntimeOptions o = Options(dir);
+    auto device = std::make_unique<HeadlessAudioDevice>(SteadyClock::Instance());
+    const AudioDevice* given = device.get();
+    o.audioDevice = std::move(device);
+    Runtime rt(std::move(o));
+    EXPECT_EQ(rt.engine().GetService<AudioService>()->device(), given);
 }
 
 TEST(Runtime, LoadsAudioClipsFromTheContentByPathWithoutExtension) {
