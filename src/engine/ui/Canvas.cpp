@@ -18,13 +18,14 @@ namespace {
 // walks every component of the scene.
 struct CanvasRegistry final : SceneExtension {
     std::vector<Handle<Canvas>> canvases;
+    std::vector<Canvas*> pass;  // the layout pass's list, kept so the pass allocates nothing
+    bool inPass = false;
 };
 
-std::vector<int> HierarchyPath(const GameObject& g) {
-    std::vector<int> path;
-    for (const Transform* t = &g.transform(); t; t = t->parent()) path.push_back(t->GetSiblingIndex());
-    std::reverse(path.begin(), path.end());
-    return path;
+int Depth(const Transform* t) {
+    int d = 0;
+    for (; t->parent(); t = t->parent()) ++d;
+    return d;
 }
 
 Vector2 ScreenSize() {
@@ -41,13 +42,40 @@ bool SameVector(Vector3 a, Vector3 b) { return a == b; }
 }  // namespace
 
 bool HierarchyBefore(const GameObject& a, const GameObject& b) {
-    return HierarchyPath(a) < HierarchyPath(b);  // a prefix (an ancestor) sorts first
+    // The order of the sibling-index paths from the roots, an ancestor (a prefix) first,
+    // found without building the paths: climb to a common depth, then to a common parent.
+    const Transform* x = &a.transform();
+    const Transform* y = &b.transform();
+    const int depthA = Depth(x), depthB = Depth(y);
+    for (int d = depthA; d > depthB; --d) x = x->parent();
+    for (int d = depthB; d > depthA; --d) y = y->parent();
+    if (x == y) return depthA < depthB;
+    while (x->parent() != y->parent()) {
+        x = x->parent();
+        y = y->parent();
+    }
+    return x->GetSiblingIndex() < y->GetSiblingIndex();
 }
 
+namespace {
+
+/// The canvases on one object, without building a list (these walks run every frame).
+template <class F>
+void ForEachCanvasOn(const GameObject& g, F&& visit) {
+    for (const auto& component : g.components())
+        if (auto* c = dynamic_cast<Canvas*>(component.get())) visit(c);
+}
+
+}  // namespace
+
 Canvas* FindCanvas(const GameObject& object) {
-    for (const GameObject* g = &object; g; g = g->ParentObject())
-        for (Canvas* c : g->GetComponents<Canvas>())
-            if (c->isActiveAndEnabled()) return c;
+    for (const GameObject* g = &object; g; g = g->ParentObject()) {
+        Canvas* found = nullptr;
+        ForEachCanvasOn(*g, [&](Canvas* c) {
+            if (!found && c->isActiveAndEnabled()) found = c;
+        });
+        if (found) return found;
+    }
     return nullptr;
 }
 
@@ -66,17 +94,18 @@ void Canvas::OnDisable() {
 }
 
 bool Canvas::isRootCanvas() const {
-    for (const GameObject* g = gameObject().ParentObject(); g; g = g->ParentObject())
-        for (Canvas* c : g->GetComponents<Canvas>())
-            if (c->isActiveAndEnabled()) return false;
-    return true;
+    bool root = true;
+    for (const GameObject* g = gameObject().ParentObject(); g && root; g = g->ParentObject())
+        ForEachCanvasOn(*g, [&](Canvas* c) { root = root && !c->isActiveAndEnabled(); });
+    return root;
 }
 
 Canvas& Canvas::rootCanvas() {
     Canvas* root = this;
     for (const GameObject* g = gameObject().ParentObject(); g; g = g->ParentObject())
-        for (Canvas* c : g->GetComponents<Canvas>())
+        ForEachCanvasOn(*g, [&](Canvas* c) {
             if (c->isActiveAndEnabled()) root = c;
+        });
     return *root;
 }
 
@@ -84,10 +113,11 @@ RenderMode Canvas::effectiveRenderMode() { return rootCanvas().renderMode; }
 
 Canvas& Canvas::sortingCanvas() {
     for (GameObject* g = &gameObject(); g; g = g->ParentObject()) {
-        for (Canvas* c : g->GetComponents<Canvas>()) {
-            if (!c->isActiveAndEnabled()) continue;
-            if (c->overrideSorting || c->isRootCanvas()) return *c;
-        }
+        Canvas* found = nullptr;
+        ForEachCanvasOn(*g, [&](Canvas* c) {
+            if (!found && c->isActiveAndEnabled() && (c->overrideSorting || c->isRootCanvas())) found = c;
+        });
+        if (found) return *found;
     }
     return rootCanvas();
 }
@@ -204,8 +234,21 @@ void Canvas::UpdateLayout() {
 }
 
 void Canvas::ForceUpdateCanvases(Scene& scene) {
-    for (Canvas* c : EnabledCanvases(scene))
+    auto& registry = scene.Extension<CanvasRegistry>();
+    if (registry.inPass) {  // a layout that starts another pass: that one makes its own list
+        for (Canvas* c : EnabledCanvases(scene))
+            if (c->isRootCanvas()) c->UpdateLayout();
+        return;
+    }
+    registry.inPass = true;
+    registry.pass.clear();
+    for (const Handle<Canvas>& h : registry.canvases)
+        if (Canvas* c = h.Get(); c && c->isActiveAndEnabled()) registry.pass.push_back(c);
+    std::sort(registry.pass.begin(), registry.pass.end(),
+              [](Canvas* a, Canvas* b) { return HierarchyBefore(a->gameObject(), b->gameObject()); });
+    for (Canvas* c : registry.pass)
         if (c->isRootCanvas()) c->UpdateLayout();
+    registry.inPass = false;
 }
 
 std::vector<Canvas*> Canvas::EnabledCanvases(Scene& scene) {
