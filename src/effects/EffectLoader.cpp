@@ -71,7 +71,8 @@ void EffectLoader::Start() {
         if (camera) {
             pass = &camera->gameObject().AddComponent<ScreenEffect>();
             pass->strength = 0;
-            pass->shader = index < shaders.size() ? shaders[index] : nullptr;
+            if (index < shaders.size()) pass->shader = shaders[index];
+            else if (shaders.empty()) pass->shader = engine::Shader::Find(e.Type);
         }
         Scripts.emplace_back(pass);
     }

@@ -22,7 +22,9 @@
 // type); a file that is not a valid effect list is logged and plays nothing.
 //
 // Scene set-up: `shaders` holds the shader of each name of `ShaderName`, at the same index
-// (FindShaders() gives the packaged ones). A missing shader makes its pass a plain copy.
+// (FindShaders() gives the packaged ones). Left empty, each pass takes the packaged shader of
+// its type ("Shaders/<Type>"), so a chart without a timeline looks nothing up. A missing
+// shader makes its pass a plain copy.
 
 #include <array>
 #include <map>
@@ -46,7 +48,7 @@ public:
         "Pixelate",  "RadialBlur", "Shockwave", "Vignette", "Bloom"};
 
     std::array<engine::Ease, 4> EaseTypes{};                 ///< not read
-    std::vector<std::shared_ptr<engine::Shader>> shaders;    ///< set in the scene, by ShaderName index
+    std::vector<std::shared_ptr<engine::Shader>> shaders;    ///< by ShaderName index; empty: the packaged ones
     std::vector<std::string> ShaderName;                     ///< kEffectNames, set on Start
     std::optional<EffectList> Impact;                        ///< entries not yet begun
     std::map<std::string, int, std::less<>> AddSort;         ///< type -> index in Scripts

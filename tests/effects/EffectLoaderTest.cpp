@@ -18,9 +18,9 @@ struct TimelineWorld : test::EffectWorld {
         StaticThings::choosedChart = "Demo";
         StaticThings::isPlotMode = true;
     }
-    EffectLoader& AddDriver() {
+    EffectLoader& AddDriver(bool setShaders = true) {
         auto& d = scene().CreateGameObject("Effects").AddComponent<EffectLoader>();
-        d.shaders = EffectLoader::FindShaders();
+        if (setShaders) d.shaders = EffectLoader::FindShaders();
         return d;
     }
     std::vector<ScreenEffect*> Passes() { return camera().gameObject().GetComponents<ScreenEffect>(); }
@@ -102,13 +102,15 @@ TEST(EffectLoader, OutsideStoryModeThePassesStayAtZeroAndTheDriverGoes) {
     TimelineWorld w;
     StaticThings::isPlotMode = false;
     w.WriteContent("Charts/Demo/Effect.json", R"({"Effects":[)" + Entry(-5000, 0, 1, 1, "Grayscale") + "]}");
-    w.AddDriver();
+    w.AddDriver(/*setShaders=*/false);
     w.SetClock(5000);
     w.Frame();
     EXPECT_FALSE(w.DriverAlive());
     for (int f = 0; f < 5; ++f) w.Frame();
     ASSERT_EQ(w.Passes().size(), 1u) << "the passes are attached anyway";
     EXPECT_EQ(w.Passes()[0]->strength, 0.0f);
+    ASSERT_TRUE(w.Passes()[0]->shader) << "without shaders set, the packaged one of the type";
+    EXPECT_EQ(w.Passes()[0]->shader->name, "Grayscale");
 }
 
 TEST(EffectLoader, WithoutAnEffectFileOrWithABadOneNothingPlays) {
