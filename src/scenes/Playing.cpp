@@ -4,6 +4,7 @@
 
 #include "chart/ChartLoader.h"
 #include "chart/StopwatchTimer.h"
+#include "effects/EffectLoader.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
@@ -219,6 +220,10 @@ void BuildPlaying(engine::Scene& s) {
     loader.Triangle = assets->triangle;
     loader.musicSelected = &music;
     loader.onLoadError = [&s](const std::string& message) { ShowChartError(s, message); };
+
+    // The chart's screen-effect timeline (story mode only): passes on the main camera, driven
+    // by the clock the loader has just moved.
+    s.CreateGameObject("EffectLoader").AddComponent<EffectLoader>();
 
     s.CreateGameObject("FingerTouches").AddComponent<FingerTouches>();
 
