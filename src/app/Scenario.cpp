@@ -1,6 +1,7 @@
 #include "app/Scenario.h"
 
 #include <cmath>
+#include <cstdio>
 #include <initializer_list>
 #include <limits>
 
@@ -209,8 +210,15 @@ std::string DescribeScene(const SceneRef& scene) {
     return "build index " + std::to_string(std::get<int>(scene));
 }
 
+std::string FormatMilliseconds(double ms) {
+    char buffer[32];
+    if (std::trunc(ms) == ms && std::fabs(ms) < 1e15) std::snprintf(buffer, sizeof buffer, "%.0f", ms);
+    else std::snprintf(buffer, sizeof buffer, "%g", ms);
+    return buffer;
+}
+
 std::string ScenarioEvent::Describe() const {
-    std::string when = at ? "at " + Shown(json(*at)) : "frame " + std::to_string(*frame);
+    std::string when = at ? "at " + FormatMilliseconds(*at) : "frame " + std::to_string(*frame);
     if (inScene) when += " in \"" + *inScene + "\"";
     return "events[" + std::to_string(index) + "] (" + when + ")";
 }

@@ -30,6 +30,8 @@ namespace tovarin::app {
 using SceneRef = std::variant<std::string, int>;
 
 std::string DescribeScene(const SceneRef& scene);
+/// A play-clock time for messages: "1000", "12.5".
+std::string FormatMilliseconds(double ms);
 
 /// Where a scripted finger is.
 struct TouchPlace {

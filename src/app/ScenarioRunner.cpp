@@ -248,10 +248,7 @@ void ScenarioRunner::AfterFrame() {
         std::string goal = "";
         if (const auto& u = scenario_.until) {
             goal = u->kind == ScenarioUntil::Kind::Scene ? " without reaching the scene " + DescribeScene(u->scene)
-                   : u->kind == ScenarioUntil::Kind::At  ? " without the play clock reaching " +
-                                                              engine::records::Dump(engine::records::DoubleToJson(u->at, nullptr),
-                                                                                    engine::JsonStyle::Compact) +
-                                                              " ms"
+                   : u->kind == ScenarioUntil::Kind::At  ? " without the play clock reaching " + FormatMilliseconds(u->at) + " ms"
                                                          : "";
         }
         Stop("frameLimit", scenario_.source + ": stopped after the frame limit of " + std::to_string(scenario_.maxFrames) +

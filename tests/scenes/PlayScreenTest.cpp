@@ -262,3 +262,19 @@ TEST(PlayScreen, AChartThatCannotBePlayedShowsWhyAndLeads_back) {
         EXPECT_TRUE(runner->report().lastMark.is_null());
     }
 }
+
+TEST(PlayScreen, ALaneOrProbeOfAMissingTriangleIsNamed) {
+    json e = json::array();
+    e.push_back(TouchAt(500, 0, "Began", Lane(1, 0, /*triangle=*/3)));
+    Play p = RunPlay(Scenario("Full", 2, {{"frameRate", 120}, {"events", e}, {"probes", {{{"at", 100}, {"triangle", 2}}}},
+                                          {"until", {{"frames", 400}}}}));
+    EXPECT_EQ(p.exitCode, 1);
+    EXPECT_EQ(p.report.stopped, "error");
+    EXPECT_NE(p.report.message.find("events[0] (at 500): triangle 3 is not in the scene"), std::string::npos)
+        << p.report.message;
+    ASSERT_EQ(p.report.probes.size(), 1u);
+    EXPECT_FALSE(p.report.probes[0].found);
+    EXPECT_TRUE(p.json()["probes"][0]["localPosition"].is_null());
+    ASSERT_FALSE(p.report.warnings.empty());
+    EXPECT_NE(p.report.warnings[0].find("probes[0]: triangle 2 is not in the scene"), std::string::npos);
+}
