@@ -3,22 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "UITestWorld.h"
 
-namespace {
-std::atomic<long> g_allocations{0};
-}
-void* operator new(std::size_t n) {
-    ++g_allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+long UITestAllocationCount();  // AllocationCounter.cpp
 
 using namespace engine;
 using engine::testing::UIWorld;
@@ -51,7 +38,7 @@ TEST(CanvasPass, TheLayoutPassAllocatesNothingOnceWarm) {
     Canvas& nested = w.AddCanvas("Nested");
     nested.transform().SetParent(&front.transform());
     for (int i = 0; i < 3; ++i) Canvas::ForceUpdateCanvases(w.scene());
-    long before = g_allocations.load();
+    long before = UITestAllocationCount();
     for (int i = 0; i < 100; ++i) Canvas::ForceUpdateCanvases(w.scene());
-    EXPECT_EQ(g_allocations.load() - before, 0);
+    EXPECT_EQ(UITestAllocationCount() - before, 0);
 }
