@@ -10,7 +10,7 @@ namespace {
 Json NoteJson(const ChartNote& n) {
     Json j;
     j["hitTime"] = RoundMs(n.hitTime);
-    j["hitLocationX"] = std::round(n.hitLocationX * 100.0) / 100.0;
+    j["hitLocationX"] = std::round(n.hitLocationX * 100.0) / 100.0 + 0.0;  // + 0.0: never "-0.0"
     j["holdTime"] = RoundMs(n.holdTime);
     j["noteType"] = n.noteType;
     j["hitSide"] = n.hitSide;

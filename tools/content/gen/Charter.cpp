@@ -265,13 +265,15 @@ private:
     }
 
     void Shape() {
-        int melLo = 127, melHi = 0;
+        // The tune's range per section: the side follows the half of it a note lies in, and
+        // the place along the side its height within that half.
+        std::vector<int> secLo(c_.sections.size(), 127), secHi(c_.sections.size(), 0);
         for (const Onset& o : onsets_)
-            if (o.source == OnsetSource::Melody) {
-                melLo = std::min(melLo, o.pitch);
-                melHi = std::max(melHi, o.pitch);
+            if (o.source == OnsetSource::Melody || o.source == OnsetSource::Counter) {
+                const auto i = static_cast<std::size_t>(o.section);
+                secLo[i] = std::min(secLo[i], o.pitch);
+                secHi[i] = std::max(secHi[i], o.pitch);
             }
-        const int melMid = (melLo + melHi) / 2;
         const Section* lastChorus = nullptr;
         for (const auto& s : c_.sections)
             if (s.kind == SectionKind::Chorus) lastChorus = &s;
@@ -302,20 +304,27 @@ private:
                 case OnsetSource::Melody:
                 case OnsetSource::Counter: {
                     const Onset* o = mel ? mel : s.First(OnsetSource::Counter);
-                    n.side = o->pitch >= melMid ? Side::Right : Side::Left;
-                    n.x = PitchX(o->pitch, melLo, melHi) * (n.side == Side::Right ? 1 : -1);
+                    const int lo = secLo[static_cast<std::size_t>(s.section)], hi = secHi[static_cast<std::size_t>(s.section)];
+                    const int mid = (lo + hi + 1) / 2;
+                    n.side = o->pitch >= mid ? Side::Right : Side::Left;
+                    n.x = n.side == Side::Right ? PitchX(o->pitch, mid, std::max(hi, mid + 1)) : PitchX(o->pitch, std::min(lo, mid - 1), mid);
                     break;
                 }
                 case OnsetSource::Kick:
                 case OnsetSource::Bass:
-                case OnsetSource::Tom:
+                case OnsetSource::Tom: {
+                    // Kick to the left, snare to the right, each wandering a little from bar to bar.
+                    static constexpr double kKickX[] = {-1.5, -2.0, -1.0, -2.5};
                     n.side = Side::Down;
-                    n.x = -1.5 * p_.spread;
+                    n.x = kKickX[static_cast<std::size_t>(s.beat / c_.beatsPerBar) % 4] * p_.spread;
                     break;
-                case OnsetSource::Snare:
+                }
+                case OnsetSource::Snare: {
+                    static constexpr double kSnareX[] = {1.5, 1.0, 2.0, 2.5};
                     n.side = Side::Down;
-                    n.x = 1.5 * p_.spread;
+                    n.x = kSnareX[static_cast<std::size_t>(s.beat / c_.beatsPerBar) % 4] * p_.spread;
                     break;
+                }
                 case OnsetSource::Hat:
                 case OnsetSource::Arp:
                 case OnsetSource::Chord: {
@@ -331,7 +340,7 @@ private:
                     n.x = 0;
                     break;
             }
-            if (plan_.difficulty == 0) n.x = std::round(n.x);
+            if (plan_.difficulty == 0) n.x = std::round(n.x * 2.0) / 2.0;
 
             // Kind.
             const Onset* sustained = mel ? mel : s.First(OnsetSource::Counter);
@@ -351,8 +360,10 @@ private:
                 n.type = "Drag";
             if (n.type == "Tap" && plan_.tutorial && sec.kind == SectionKind::Chorus && sec.instance == 0 && k % 3 == 1) n.type = "Drag";
             if (n.type == "Tap" && s.Has(OnsetSource::Crash) && Tutorial(sec.kind, sec.instance, "flick")) n.type = "Flick";
-            if (n.type == "Tap" && main == OnsetSource::Melody && plan_.difficulty >= 2 && nextMs - s.ms > 1.4 * 60000.0 / c_.tempo.BpmAt(s.beat) &&
-                rng_.Chance(0.45) && Tutorial(sec.kind, sec.instance, "flick"))
+            // A flick closes a phrase: the last note before a rest of a beat or more.
+            if (n.type == "Tap" && (main == OnsetSource::Melody || main == OnsetSource::Snare) && plan_.difficulty >= 1 &&
+                nextMs - s.ms > (plan_.difficulty >= 3 ? 0.9 : 1.4) * 60000.0 / c_.tempo.BpmAt(s.beat) &&
+                rng_.Chance(plan_.difficulty >= 3 ? 0.6 : 0.45) && Tutorial(sec.kind, sec.instance, "flick"))
                 n.type = "Flick";
             if (plan_.tutorial && sec.kind == SectionKind::Chorus && sec.instance > 0 && n.type == "Tap" && k % 4 == 2) n.type = "Flick";
             bool triangleNote = (chorusStart || (k + 1 == chosen_.size())) && Tutorial(sec.kind, sec.instance, "tn");
