@@ -17,14 +17,18 @@ std::string UsageText() {
     return "Usage: tovarin [options]\n"
            "  --headless               run without a window, sound or real time\n"
            "  --scene NAME             start in the named scene\n"
-           "  --frames N               (headless) run N frames, then quit\n"
+           "  --frames N               run N frames, then quit\n"
            "  --frame-rate N           target frames per second\n"
            "  --screen WxH             screen size in pixels (default 1280x720)\n"
            "  --data DIR               private data folder (settings, records)\n"
            "  --content DIR            packaged content root\n"
            "  --content-overlay DIR    extra content searched first (repeatable)\n"
-           "  --scenario FILE          (headless) play a scripted scenario, then quit\n"
+           "  --scenario FILE          play a scripted scenario on a virtual clock, then quit\n"
            "  --report FILE            write the scenario's JSON report here (default: stdout)\n"
+           "  --screenshot FILE        draw the frame at --after-ms of game time into a PNG, then quit\n"
+           "  --after-ms N             game time of the screenshot in milliseconds (default 0: the first frame)\n"
+           "  --offscreen              draw without a display (no window; for screenshots and CI)\n"
+           "  --fullscreen             start in fullscreen (F11 switches)\n"
            "  --version                print the version\n"
            "  --help                   print this text\n";
 }
@@ -32,6 +36,7 @@ std::string UsageText() {
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     ParseResult r;
     Options& o = r.options;
+    bool afterMsGiven = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](std::string& out) {
@@ -94,6 +99,22 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--report") {
             if (!value(v)) return r;
             o.report = v;
+        } else if (a == "--screenshot") {
+            if (!value(v)) return r;
+            o.screenshot = v;
+        } else if (a == "--after-ms") {
+            if (!value(v)) return r;
+            long long n = 0;
+            if (!ParseNumber(v, n) || n < 0) {
+                r.error = "--after-ms needs a whole number of milliseconds, not \"" + v + "\"";
+                return r;
+            }
+            o.afterMs = n;
+            afterMsGiven = true;
+        } else if (a == "--offscreen") {
+            o.offscreen = true;
+        } else if (a == "--fullscreen") {
+            o.fullscreen = true;
         } else {
             r.error = "unknown option \"" + a + "\"";
             return r;
@@ -102,6 +123,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     if (o.report && !o.scenario) r.error = "--report needs --scenario FILE";
     else if (o.scenario && o.frames) r.error = "--frames and --scenario do not go together (a scenario says when it stops)";
     else if (o.scenario && o.scene) r.error = "--scene and --scenario do not go together (a scenario names its scene)";
+    else if (afterMsGiven && !o.screenshot) r.error = "--after-ms needs --screenshot FILE";
+    else if (o.screenshot && o.headless) r.error = "--screenshot draws with the real renderer; leave out --headless";
+    else if (o.offscreen && o.headless) r.error = "--offscreen draws with the real renderer; leave out --headless";
     return r;
 }
 

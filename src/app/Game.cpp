@@ -3,8 +3,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "app/CommandLine.h"
+#include "app/RealBackend.h"
+#include "engine/ui/Text.h"
 #include "app/ScenarioRunner.h"
 #include "engine/audiodevice/SdlAudioDevice.h"
 #include "engine/core/Engine.h"
@@ -58,15 +61,7 @@ int RunGame(const std::vector<std::string>& args, const std::string& /*executabl
         std::puts("tovarin 0.1.0");
         return 0;
     }
-    if (!o.headless) {
-        std::fprintf(stderr,
-                     "tovarin: this build has no window backend yet; run with --headless "
-                     "(see README.md)\n");
-        return 2;
-    }
-
     engine::RuntimeOptions ro;
-    ro.backend = std::make_unique<engine::HeadlessBackend>(o.screenWidth, o.screenHeight);
     ro.targetFrameRate = o.frameRate;
     // Headless runs keep the silent audio device on the virtual clock; a windowed run plays sound.
     if (!o.headless) ro.audioDevice = std::make_unique<engine::SdlAudioDevice>();
@@ -104,6 +99,15 @@ int RunGame(const std::vector<std::string>& args, const std::string& /*executabl
         return 2;
     }
 
+    // Text is laid out with the real font's measures headless as well, so a scenario lays out
+    // the same in both.
+    std::shared_ptr<engine::Font> font = LoadUiFont();
+    struct ForgetFont {
+        ~ForgetFont() { engine::SetDefaultFontMetrics(nullptr); }
+    } forgetFont;
+    std::optional<Screenshot> shot;
+    if (o.screenshot) shot.emplace(*o.screenshot, o.afterMs);
+
     if (o.scenario) {
         ScenarioSetup setup;
         setup.dataFolder = ro.dataFolder;
@@ -111,9 +115,35 @@ int RunGame(const std::vector<std::string>& args, const std::string& /*executabl
         setup.defaultWidth = o.screenWidth;
         setup.defaultHeight = o.screenHeight;
         setup.frameRate = o.frameRate;
-        return RunScenarioFile(*o.scenario, o.report.value_or(""), std::move(setup));
+        if (!o.headless) {
+            // The window's size is the scenario's screen, so it is opened before the run.
+            auto scenario = LoadScenarioFile(*o.scenario);
+            if (!scenario) {
+                std::fprintf(stderr, "tovarin: %s\n", scenario.error().c_str());
+                return 2;
+            }
+            auto [w, h] = scenario->screen.value_or(std::pair{o.screenWidth, o.screenHeight});
+            auto real = OpenRealBackend(o, w, h);
+            if (!real) return 2;
+            real->SetFont(font);
+            if (shot) shot->Attach(*real);
+            auto holder = std::make_shared<std::unique_ptr<engine::SdlBackend>>(std::move(real));
+            setup.makeBackend = [holder](int, int) -> std::unique_ptr<engine::Backend> { return std::move(*holder); };
+        }
+        int code = RunScenarioFile(*o.scenario, o.report.value_or(""), std::move(setup));
+        if (shot) return shot->written() ? 0 : (code != 0 ? code : shot->Report());
+        return code;
     }
 
+    if (o.headless) {
+        ro.backend = std::make_unique<engine::HeadlessBackend>(o.screenWidth, o.screenHeight);
+    } else {
+        auto real = OpenRealBackend(o, o.screenWidth, o.screenHeight);
+        if (!real) return 2;
+        real->SetFont(font);
+        if (shot) shot->Attach(*real);
+        ro.backend = std::move(real);
+    }
     engine::Runtime runtime(std::move(ro));
     engine::Engine& eng = runtime.engine();
     scenes::RegisterAll(eng.scenes());
@@ -139,7 +169,7 @@ int RunGame(const std::vector<std::string>& args, const std::string& /*executabl
     engine::Log::Info("ran " + std::to_string(eng.time().frameCount) + " frames; last scene \"" +
                       eng.activeScene().name() + "\"");
     runtime.Shutdown();
-    return 0;
+    return shot ? shot->Report() : 0;
 }
 
 }  // namespace tovarin::app

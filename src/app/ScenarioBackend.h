@@ -35,6 +35,7 @@ public:
     [[nodiscard]] int screenHeight() const override { return inner_->screenHeight(); }
     [[nodiscard]] float dpi() const override { return inner_->dpi(); }
     [[nodiscard]] bool isHeadless() const override { return inner_->isHeadless(); }
+    void SetTargetFrameRate(int framesPerSecond) override { inner_->SetTargetFrameRate(framesPerSecond); }
 
 private:
     std::unique_ptr<engine::Backend> inner_;

@@ -29,6 +29,9 @@ public:
     [[nodiscard]] virtual int screenHeight() const = 0;
     [[nodiscard]] virtual float dpi() const { return 96.0f; }
     [[nodiscard]] virtual bool isHeadless() const = 0;
+    /// Told when the engine's target frame rate changes (the real backend turns vsync off for
+    /// rates above the display's); decorators pass it on.
+    virtual void SetTargetFrameRate(int /*framesPerSecond*/) {}
 };
 
 }  // namespace engine

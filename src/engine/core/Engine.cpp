@@ -42,6 +42,7 @@ bool Engine::HasCurrent() { return g_current != nullptr; }
 
 void Engine::SetTargetFrameRate(int fps) {
     targetFrameRate_ = fps;
+    backend_->SetTargetFrameRate(fps > 0 ? fps : kDefaultFrameRate);
     paceOriginNs_ = backend_->clock().NowNanoseconds();
     framesPaced_ = 0;
 }

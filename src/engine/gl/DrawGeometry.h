@@ -1,0 +1,60 @@
+#pragma once
+// CPU geometry for the batched draws: vertices in world space (screen pixels for overlay
+// canvases) with a colour, for sprites, UI images, radial fills, glyph quads and line strips.
+// Nothing here touches the GPU, so the shapes are tested headless.
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "engine/core/Color.h"
+#include "engine/core/Matrix4x4.h"
+#include "engine/core/Vector.h"
+#include "engine/render/Rect.h"
+
+namespace engine {
+
+class Image;
+class LineRenderer;
+
+struct DrawVertex {
+    float x, y, z;
+    float u, v;
+    std::array<std::uint8_t, 4> rgba;
+};
+static_assert(sizeof(DrawVertex) == 24);
+
+std::array<std::uint8_t, 4> PackColor(Color c);
+
+/// Vertices and triangle indices of one batch.
+struct DrawGeometry {
+    std::vector<DrawVertex> vertices;
+    std::vector<std::uint32_t> indices;
+
+    void Clear() {
+        vertices.clear();
+        indices.clear();
+    }
+    /// A rectangle `local` (in the space of `m`) with texture area `uv`.
+    void AddQuad(const Matrix4x4& m, Rect local, Rect uv, std::array<std::uint8_t, 4> color);
+    /// Four corners given in world space, bottom-left, top-left, top-right, bottom-right.
+    void AddQuadCorners(const std::array<Vector3, 4>& world, Rect uv, std::array<std::uint8_t, 4> color);
+    /// A fan around points[0] (local space of `m`); uvs given per point.
+    void AddFan(const Matrix4x4& m, std::span<const Vector2> points, std::span<const Vector2> uvs,
+                std::array<std::uint8_t, 4> color);
+};
+
+/// The filled part of a radially filled image as a fan in 0..1 rect units (first point the
+/// centre), following Image::IsPointFilled; empty when nothing is filled.
+std::vector<Vector2> RadialFillFan(const Image& image);
+
+/// Where a sprite drawn with preserveAspect sits inside `rect`: the largest rectangle of the
+/// sprite's aspect, centred.
+Rect FitAspect(Rect rect, float spriteAspect);
+
+/// The strip of a line renderer, facing `viewForward` (the camera's forward axis), appended as
+/// world-space triangles with uvs (u along the line, v across).
+void AddLineStrip(DrawGeometry& out, const LineRenderer& line, Vector3 viewForward);
+
+}  // namespace engine

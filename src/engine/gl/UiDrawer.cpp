@@ -1,0 +1,308 @@
+#include "engine/gl/UiDrawer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/font/Font.h"
+#include "engine/gl/DrawGeometry.h"
+#include "engine/gl/GlDevice.h"
+#include "engine/gl/GlyphAtlas.h"
+#include "engine/render/Camera.h"
+#include "engine/render/ImageEffect.h"
+#include "engine/render/LayerMask.h"
+#include "engine/render/Shader.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RawImage.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UIRaycaster.h"
+#include "engine/ui/Utf8.h"
+
+namespace engine {
+namespace {
+
+Matrix4x4 ScreenToClip(int w, int h) {
+    Matrix4x4 m;
+    m.m[0][0] = 2.0f / static_cast<float>(std::max(w, 1));
+    m.m[0][3] = -1;
+    m.m[1][1] = 2.0f / static_cast<float>(std::max(h, 1));
+    m.m[1][3] = -1;
+    m.m[2][2] = 0;  // canvases draw in hierarchy order, not by depth
+    return m;
+}
+
+float AxisLength(const Matrix4x4& m, int column) {
+    return std::sqrt(m.m[0][column] * m.m[0][column] + m.m[1][column] * m.m[1][column] +
+                     m.m[2][column] * m.m[2][column]);
+}
+
+const std::shared_ptr<Shader>& UiShader() {
+    static const std::shared_ptr<Shader> s = Shader::Find(Shader::kUI);
+    return s;
+}
+
+const std::shared_ptr<Shader>& TextShader() {
+    static const std::shared_ptr<Shader> s = Shader::Find(Shader::kText);
+    return s;
+}
+
+}  // namespace
+
+void UiDrawer::DrawOverlay(Scene& scene) {
+    std::vector<Canvas*> units;
+    for (Canvas* c : Canvas::EnabledCanvases(scene)) {
+        if (&c->sortingCanvas() != c) continue;
+        Canvas& root = c->rootCanvas();
+        RenderMode mode = root.renderMode;
+        if (mode == RenderMode::ScreenSpaceOverlay || (mode == RenderMode::ScreenSpaceCamera && !root.eventCamera()))
+            units.push_back(c);
+    }
+    const GlDevice::Target& t = device_.active();
+    DrawUnits(units, ScreenToClip(t.width, t.height), false);
+}
+
+void UiDrawer::DrawCameraCanvases(Scene& scene, Camera& camera, const Matrix4x4& viewProjection) {
+    std::vector<Canvas*> units;
+    for (Canvas* c : Canvas::EnabledCanvases(scene)) {
+        if (&c->sortingCanvas() != c) continue;
+        Canvas& root = c->rootCanvas();
+        if (root.renderMode == RenderMode::ScreenSpaceCamera && root.eventCamera() == &camera)
+            units.push_back(c);
+        else if (root.renderMode == RenderMode::WorldSpace &&
+                 LayerMask::Contains(camera.cullingMask, root.gameObject().layer))
+            units.push_back(c);
+    }
+    DrawUnits(units, viewProjection, true);
+}
+
+void UiDrawer::DrawUnits(std::vector<Canvas*>& units, const Matrix4x4& toClip, bool inCamera) {
+    std::stable_sort(units.begin(), units.end(), [](const Canvas* a, const Canvas* b) {
+        if (a->sortingLayer != b->sortingLayer) return a->sortingLayer < b->sortingLayer;
+        return a->sortingOrder < b->sortingOrder;
+    });
+    toClip_ = toClip;
+    inCamera_ = inCamera;
+    for (Canvas* c : units) {
+        unit_ = c;
+        Walk(c->transform(), true, std::nullopt);
+    }
+    unit_ = nullptr;
+    device_.Flush();
+}
+
+UiDrawer::Clip UiDrawer::ClipOf(const Transform& t, const RectTransform& rt, const Clip& outer) const {
+    (void)t;
+    const GlDevice::Target& target = device_.active();
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (const Vector3& w : rt.GetWorldCorners()) {
+        Vector4 c = toClip_.Multiply({w.x, w.y, w.z, 1});
+        if (!(c.w > 1e-6f)) return outer;  // behind the camera: no usable clip
+        float px = static_cast<float>(target.x) + (c.x / c.w * 0.5f + 0.5f) * static_cast<float>(target.width);
+        float py = static_cast<float>(target.y) + (c.y / c.w * 0.5f + 0.5f) * static_cast<float>(target.height);
+        x0 = std::min(x0, px);
+        y0 = std::min(y0, py);
+        x1 = std::max(x1, px);
+        y1 = std::max(y1, py);
+    }
+    int ix0 = static_cast<int>(std::floor(x0)), iy0 = static_cast<int>(std::floor(y0));
+    int ix1 = static_cast<int>(std::ceil(x1)), iy1 = static_cast<int>(std::ceil(y1));
+    if (outer) {
+        const auto& o = *outer;
+        ix0 = std::max(ix0, o[0]);
+        iy0 = std::max(iy0, o[1]);
+        ix1 = std::min(ix1, o[0] + o[2]);
+        iy1 = std::min(iy1, o[1] + o[3]);
+    }
+    return std::array<int, 4>{ix0, iy0, std::max(0, ix1 - ix0), std::max(0, iy1 - iy0)};
+}
+
+void UiDrawer::Walk(Transform& t, bool unitRoot, Clip clip) {
+    GameObject& g = t.gameObject();
+    if (!g.activeSelf()) return;
+    RectTransform* rt = FindRectTransform(g);
+    if (rt) {
+        const UIComponents& ui = rt->uiComponents();
+        for (Canvas* c : ui.canvases) {
+            if (!c->enabled()) return;  // a disabled canvas hides what is below it
+            if (!unitRoot && c->overrideSorting) return;  // drawn as a unit of its own
+        }
+        if (ui.mask && ui.mask->enabled()) {
+            clip = ClipOf(t, *rt, clip);
+            if ((*clip)[2] <= 0 || (*clip)[3] <= 0) return;
+        }
+        for (Graphic* graphic : ui.graphics)
+            if (graphic->enabled()) DrawGraphic(*graphic, clip);
+        for (const RectTransform::Child& child : rt->children()) Walk(*child.transform, false, clip);
+    } else {
+        for (Transform* child : t.children()) Walk(*child, false, clip);
+    }
+}
+
+void UiDrawer::DrawGraphic(Graphic& g, const Clip& clip) {
+    if (g.EffectiveColor().a <= 0) return;
+    // Components that prepare the picture just before it is drawn (blurs of what is behind).
+    for (const auto& c : g.gameObject().components())
+        if (auto* hook = dynamic_cast<WillRenderObject*>(c.get()); hook && c->enabled()) {
+            device_.Flush();
+            hook->OnWillRenderObject();
+        }
+    if (auto* text = dynamic_cast<Text*>(&g))
+        DrawText(*text, clip);
+    else if (auto* image = dynamic_cast<Image*>(&g))
+        DrawImage(*image, clip);
+    else if (auto* raw = dynamic_cast<RawImage*>(&g))
+        DrawRawImage(*raw, clip);
+}
+
+namespace {
+
+GlDevice::DrawState StateFor(GlDevice& device, const Graphic& g, GLuint texture, Vector4 texel,
+                             const std::shared_ptr<Shader>& fallback, bool inCamera, const Matrix4x4& toClip,
+                             const std::optional<std::array<int, 4>>& clip) {
+    GlDevice::DrawState st;
+    st.shader = fallback.get();
+    if (g.material)
+        if (auto s = Shader::Find(g.material->shader)) st.shader = s.get();
+    st.material = g.material.get();
+    st.texture = texture;
+    st.texelSize = texel;
+    st.blend = st.shader->passes[0].blend == ShaderBlend::Default ? ShaderBlend::Alpha : st.shader->passes[0].blend;
+    st.depthTest = inCamera;
+    st.scissor = clip;
+    st.matrix = toClip;
+    (void)device;
+    return st;
+}
+
+}  // namespace
+
+void UiDrawer::DrawImage(Image& image, const Clip& clip) {
+    const Color color = image.EffectiveColor();
+    const RectTransform& rt = image.rectTransform();
+    const Matrix4x4& m = image.transform().localToWorldMatrix();
+    Rect r = rt.rect();
+    const Sprite* sprite = image.sprite ? &*image.sprite : nullptr;
+    Rect uv{0, 0, 1, 1};
+    GLuint texture = device_.resources().white();
+    Vector4 texel{1, 1, 1, 1};
+    if (sprite) {
+        uv = sprite->uvRect();
+        if (sprite->texture) {
+            texture = device_.resources().TextureId(*sprite->texture);
+            texel = device_.TexelSize(*sprite->texture);
+        }
+        if (image.preserveAspect && sprite->rect.height > 0) r = FitAspect(r, sprite->rect.width / sprite->rect.height);
+    }
+    DrawGeometry& geo = device_.Batch(StateFor(device_, image, texture, texel, UiShader(), inCamera_, toClip_, clip));
+    const auto c = PackColor(color);
+    const float f = image.fillAmount();
+    if (image.type != ImageType::Filled || f >= 1) {
+        geo.AddQuad(m, r, uv, c);
+        return;
+    }
+    if (f <= 0) return;
+    switch (image.fillMethod) {
+        case FillMethod::Horizontal:
+        case FillMethod::Vertical: {
+            const bool horizontal = image.fillMethod == FillMethod::Horizontal;
+            const bool fromFar = image.fillOrigin == 1;
+            Rect part = r, partUv = uv;
+            if (horizontal) {
+                part.width *= f;
+                partUv.width *= f;
+                if (fromFar) {
+                    part.x = r.xMax() - part.width;
+                    partUv.x = uv.xMax() - partUv.width;
+                }
+            } else {
+                part.height *= f;
+                partUv.height *= f;
+                if (fromFar) {
+                    part.y = r.yMax() - part.height;
+                    partUv.y = uv.yMax() - partUv.height;
+                }
+            }
+            geo.AddQuad(m, part, partUv, c);
+            return;
+        }
+        default: {
+            std::vector<Vector2> fan = RadialFillFan(image);
+            std::vector<Vector2> points, uvs;
+            for (Vector2 p : fan) {
+                points.push_back({r.x + p.x * r.width, r.y + p.y * r.height});
+                uvs.push_back({uv.x + p.x * uv.width, uv.y + p.y * uv.height});
+            }
+            geo.AddFan(m, points, uvs, c);
+            return;
+        }
+    }
+}
+
+void UiDrawer::DrawRawImage(RawImage& image, const Clip& clip) {
+    GLuint texture = device_.resources().white();
+    Vector4 texel{1, 1, 1, 1};
+    if (image.texture) {
+        texture = device_.resources().TextureId(*image.texture);
+        texel = device_.TexelSize(*image.texture);
+    }
+    DrawGeometry& geo = device_.Batch(StateFor(device_, image, texture, texel, UiShader(), inCamera_, toClip_, clip));
+    geo.AddQuad(image.transform().localToWorldMatrix(), image.rectTransform().rect(), image.uvRect,
+                PackColor(image.EffectiveColor()));
+}
+
+void UiDrawer::DrawText(Text& text, const Clip& clip) {
+    GlyphAtlas* atlas = device_.atlas();
+    if (!atlas) {
+        if (!text.text().empty()) Log::WarningOnce("gl-nofont", "no font is loaded; text is not drawn");
+        return;
+    }
+    const TextLayout& layout = text.Layout();
+    if (layout.lines.empty()) return;
+    Font& font = atlas->font();
+    const Matrix4x4& m = text.transform().localToWorldMatrix();
+    const float fontSize = static_cast<float>(std::max(text.fontSize, 1));
+    // Pixels per canvas unit where the text lands, so glyphs are rasterised at the size they show.
+    float pixelsPerUnit = AxisLength(m, 1);
+    if (inCamera_ && unit_) {
+        Canvas& root = unit_->rootCanvas();
+        float rootAxis = AxisLength(root.transform().localToWorldMatrix(), 1);
+        pixelsPerUnit = root.effectiveScaleFactor() * (rootAxis > 0 ? pixelsPerUnit / rootAxis : 1.0f);
+    }
+    const int pixelSize = std::clamp(static_cast<int>(std::lround(fontSize * pixelsPerUnit)), 4, 256);
+    const float k = fontSize / static_cast<float>(pixelSize);
+    const float ascent = font.Ascent(fontSize);
+    const FontMetrics& metrics = text.metrics ? *text.metrics : DefaultFontMetrics();
+    const Color base = text.EffectiveColor();
+
+    for (const TextLine& line : layout.lines) {
+        float pen = line.topLeft.x;
+        const float baseline = line.topLeft.y - ascent - (line.height - font.LineHeight(fontSize)) * 0.5f;
+        for (const TextRun& run : line.runs) {
+            Color c = run.color ? Color{run.color->r, run.color->g, run.color->b, run.color->a * base.a} : base;
+            const auto packed = PackColor(c);
+            for (std::size_t pos = 0; pos < run.text.size();) {
+                char32_t cp = utf8::Next(run.text, pos);
+                if (cp == '\n') continue;
+                const AtlasGlyph& glyph = atlas->Get(cp, pixelSize, run.bold);
+                if (glyph.texture) {
+                    GlDevice::DrawState st = StateFor(device_, text, glyph.texture,
+                                                      {1.0f / GlyphAtlas::kPageSize, 1.0f / GlyphAtlas::kPageSize,
+                                                       GlyphAtlas::kPageSize, GlyphAtlas::kPageSize},
+                                                      TextShader(), inCamera_, toClip_, clip);
+                    const float w = static_cast<float>(glyph.width) * k, h = static_cast<float>(glyph.height) * k;
+                    const float x = pen + static_cast<float>(glyph.left) * k;
+                    const float top = baseline + static_cast<float>(glyph.top) * k;
+                    Rect uv{glyph.uv.x, glyph.uv.yMax(), glyph.uv.width, -glyph.uv.height};
+                    device_.Batch(st).AddQuad(m, {x, top - h, w, h}, uv, packed);
+                }
+                pen += metrics.Advance(cp, fontSize, run.bold);
+            }
+        }
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,219 @@
+// The GL renderer's drawing requests and counts, checked by the colours they produce.
+#include <gtest/gtest.h>
+
+#include "GlTestSupport.h"
+
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/render/Camera.h"
+#include "engine/render/CommandList.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/ImageEffect.h"
+#include "engine/render/Shader.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/TemporaryRenderTargets.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RawImage.h"
+#include "engine/ui/RectTransform.h"
+
+namespace engine {
+namespace {
+
+::testing::AssertionResult ColorAt(const Texture& t, int x, int y, Color expected, float tolerance = 3.0f / 255) {
+    Color c = t.GetPixel(x, y);
+    if (std::fabs(c.r - expected.r) <= tolerance && std::fabs(c.g - expected.g) <= tolerance &&
+        std::fabs(c.b - expected.b) <= tolerance)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "pixel " << x << "," << y << " is (" << c.r << ", " << c.g << ", " << c.b
+                                         << "), expected (" << expected.r << ", " << expected.g << ", " << expected.b << ")";
+}
+
+class RenderingTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ASSERT_TRUE(Shader::Register("Test/AddRed", R"(uniform sampler2D _MainTex;
+#pass
+#fragment
+void main() { fragColor = texture(_MainTex, v_uv) + vec4(0.5, 0.0, 0.0, 0.0); }
+)").ok());
+        ASSERT_TRUE(Shader::Register("Test/Scale", R"(uniform sampler2D _MainTex;
+uniform float _Strength;
+#pass
+#fragment
+void main() { vec4 c = texture(_MainTex, v_uv); fragColor = vec4(c.rgb * _Strength, c.a); }
+)").ok());
+        ASSERT_TRUE(Shader::Register("Test/GrabInvert", R"(uniform sampler2D _GrabTexture;
+uniform vec4 _ScreenParams;
+#pass
+#grab _GrabTexture
+#fragment
+void main() {
+    vec4 behind = texture(_GrabTexture, gl_FragCoord.xy / _ScreenParams.xy);
+    fragColor = vec4(1.0 - behind.rgb, 1.0);
+}
+)").ok());
+    }
+
+    void SetUp() override {
+        auto backend = test::MakeOffscreenBackend(64, 36);
+        ASSERT_TRUE(backend);
+        eng_ = std::make_unique<Engine>(std::move(backend));
+    }
+    void TearDown() override {
+        eng_.reset();
+        EXPECT_EQ(TemporaryRenderTargets::inUseCount(), 0) << "a temporary target was not released";
+    }
+    Scene& scene() { return eng_->activeScene(); }
+    Camera& MakeCamera(Color background, CameraProjection projection = CameraProjection::Orthographic) {
+        GameObject& g = scene().CreateGameObject("Main Camera");
+        g.tag = "MainCamera";
+        g.transform().SetPosition({0, 0, -10});
+        Camera& cam = g.AddComponent<Camera>();
+        cam.projection = projection;
+        cam.backgroundColor = background;
+        return cam;
+    }
+    GameObject& Canvas() {
+        GameObject& g = CreateUIObject(scene(), "Canvas");
+        g.AddComponent<engine::Canvas>();
+        return g;
+    }
+    GameObject& FullScreenUi(const char* name, GameObject& canvas) {
+        GameObject& g = CreateUIObject(scene(), name, &canvas.transform());
+        EnsureRectTransform(g).StretchToParent();
+        return g;
+    }
+
+    std::unique_ptr<Engine> eng_;
+};
+
+/// Halves the picture through a quarter-size temporary target and back.
+class HalfThroughSmallTarget final : public ImageEffect {
+public:
+    std::shared_ptr<Material> material = Material::Create("Test/Scale");
+    void OnRenderImage(const std::shared_ptr<RenderTexture>& source,
+                       const std::shared_ptr<RenderTexture>& destination) override {
+        auto small = RenderTexture::GetTemporary(source->width() >> 1, source->height() >> 1);
+        material->properties.SetFloat("_Strength", 0.5f);
+        Graphics::Blit(source, small, material, 0);
+        Graphics::Blit(small, destination);
+        RenderTexture::ReleaseTemporary(small);
+        ++calls;
+    }
+    int calls = 0;
+};
+
+TEST_F(RenderingTest, PassesRunInOrderThenImageEffectsThroughTemporaryTargets) {
+    Camera& cam = MakeCamera(Color{0.2f, 0.2f, 0.2f});
+    cam.AddPass("Test/AddRed");
+    cam.AddPass("Test/Scale").enabled = false;  // skipped, keeps its place
+    auto& effect = cam.gameObject().AddComponent<HalfThroughSmallTarget>();
+    eng_->Frame();
+    auto picture = Graphics::ReadPixels(nullptr);
+    // (0.2 + 0.5) * 0.5 for red, 0.2 * 0.5 for the others; the other order would give 0.6.
+    EXPECT_TRUE(ColorAt(*picture, 32, 18, Color{0.35f, 0.1f, 0.1f}, 4.0f / 255));
+    EXPECT_EQ(effect.calls, 1);
+    EXPECT_GE(Graphics::lastFrameStats().blits, 3);
+
+    effect.SetEnabled(false);
+    eng_->Frame();
+    EXPECT_TRUE(ColorAt(*Graphics::ReadPixels(nullptr), 10, 10, Color{0.7f, 0.2f, 0.2f}, 4.0f / 255));
+}
+
+TEST_F(RenderingTest, CamerasDrawIntoTargetsThatAreReadBackAndShown) {
+    // A camera drawing into a target every frame, and a raw image showing that target.
+    Camera& main = MakeCamera(Color{0, 0, 1});
+    GameObject& second = scene().CreateGameObject("Target Camera");
+    second.transform().SetPosition({100, 0, -10});
+    Camera& targetCam = second.AddComponent<Camera>();
+    targetCam.projection = CameraProjection::Orthographic;
+    targetCam.backgroundColor = Color{0, 1, 0};
+    auto target = RenderTexture::Create("target", 32, 16);
+    targetCam.targetTexture = target;
+    GameObject& red = scene().CreateGameObject("red");
+    red.transform().SetPosition({100, 0, 0});
+    red.AddComponent<SpriteRenderer>().sprite = Sprite::Create(nullptr, Rect{0, 0, 100, 100});
+    red.GetComponent<SpriteRenderer>()->color = Color{1, 0, 0};
+    GameObject& canvas = Canvas();
+    GameObject& raw = CreateUIObject(scene(), "Raw", &canvas.transform());
+    auto& rt = EnsureRectTransform(raw);
+    rt.SetAnchors({0, 0}, {0, 0});
+    rt.SetPivot({0, 0});
+    rt.SetSizeDelta({16, 8});
+    raw.AddComponent<RawImage>().texture = target;
+
+    eng_->Frame();
+    auto picture = Graphics::ReadPixels(target);
+    ASSERT_EQ(picture->width(), 32);
+    EXPECT_TRUE(ColorAt(*picture, 1, 1, Color{0, 1, 0}));
+    EXPECT_TRUE(ColorAt(*picture, 16, 8, Color{1, 0, 0})) << "the sprite in the middle of the target";
+    auto screen = Graphics::ReadPixels(nullptr);
+    EXPECT_TRUE(ColorAt(*screen, 40, 30, Color{0, 0, 1}));
+    EXPECT_TRUE(ColorAt(*screen, 1, 1, Color{0, 1, 0})) << "the raw image shows the target";
+
+    // A capture on request, outside the frame: draw the main camera once into a temporary target.
+    auto capture = RenderTexture::GetTemporary(64, 36, 24);
+    main.targetTexture = capture;
+    main.Render();
+    main.targetTexture = nullptr;
+    auto captured = Graphics::ReadPixels(capture);
+    EXPECT_EQ(captured->width(), 64);
+    EXPECT_TRUE(ColorAt(*captured, 5, 5, Color{0, 0, 1}));
+    RenderTexture::ReleaseTemporary(capture);
+}
+
+/// Copies what has been drawn so far into `into`, blurred stand-in: halved through a material.
+class CopyBehind final : public Component, public WillRenderObject {
+public:
+    std::shared_ptr<RenderTexture> into;
+    CommandList commands{"CopyBehind"};
+    std::shared_ptr<Material> material = Material::Create("Test/Scale");
+    void OnWillRenderObject() override {
+        commands.Clear();
+        commands.GetTemporary("_Copy", 16, 9);
+        commands.Blit(RenderTargetId::Current(), RenderTargetId::Temporary("_Copy"));
+        material->properties.SetFloat("_Strength", 0.5f);
+        commands.Blit(RenderTargetId::Temporary("_Copy"), RenderTargetId(into), material, 0);
+        Graphics::ExecuteCommandList(commands);
+        ++calls;
+    }
+    int calls = 0;
+};
+
+TEST_F(RenderingTest, WillRenderHooksSeeWhatIsBehindAndGrabPassesReadIt) {
+    MakeCamera(Color{0, 0, 0});
+    GameObject& canvas = Canvas();
+    FullScreenUi("Under", canvas).AddComponent<Image>().color = Color{1, 0.4f, 0};
+    GameObject& over = FullScreenUi("Over", canvas);
+    auto& overImage = over.AddComponent<RawImage>();
+    overImage.material = Material::Create("Test/GrabInvert");
+    auto& hook = over.AddComponent<CopyBehind>();
+    hook.into = RenderTexture::Create("behind", 16, 9);
+
+    eng_->Frame();
+    EXPECT_EQ(hook.calls, 1);
+    EXPECT_TRUE(ColorAt(*Graphics::ReadPixels(hook.into), 8, 4, Color{0.5f, 0.2f, 0}, 4.0f / 255)) << "halved copy of the image below";
+    EXPECT_TRUE(ColorAt(*Graphics::ReadPixels(nullptr), 30, 20, Color{0, 0.6f, 1}, 4.0f / 255)) << "grab pass inverted what was below";
+}
+
+TEST_F(RenderingTest, SpritesOfOneTextureShareDrawCalls) {
+    MakeCamera(Color{0, 0, 0}, CameraProjection::Perspective);
+    auto a = Texture::Create("a", 4, 4, Color{1, 0, 0});
+    auto b = Texture::Create("b", 4, 4, Color{0, 1, 0});
+    for (int i = 0; i < 2000; ++i) {
+        GameObject& g = scene().CreateGameObject("s");
+        g.transform().SetPosition({std::sin(i * 0.7f) * 4, std::cos(i * 1.3f) * 2, static_cast<float>(i % 7)});
+        auto& r = g.AddComponent<SpriteRenderer>();
+        r.sprite = Sprite::Create(i % 2 ? a : b, std::nullopt, {0.5f, 0.5f}, 20);
+        r.sortingOrder = i % 2;  // one sorting order per texture
+        r.color = Color{1, 1, 1, 0.5f + 0.5f * static_cast<float>(i % 3) / 2};
+    }
+    eng_->Frame();
+    EXPECT_EQ(Graphics::lastFrameStats().drawCalls, 2);
+    EXPECT_EQ(Graphics::lastFrameStats().triangles, 4000);
+}
+
+}  // namespace
+}  // namespace engine
