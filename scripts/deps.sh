@@ -12,7 +12,7 @@ packages=(
   # Window, input, GPU (OpenGL ES 3.0 through EGL; Mesa's software renderer where there is no GPU)
   libsdl2-dev libgles-dev libegl-dev libgl1-mesa-dri libegl-mesa0
   # Text
-  libsdl2-ttf-dev fonts-noto-cjk
+  libsdl2-ttf-dev libfontconfig-dev fonts-noto-cjk
   # Audio decoding and video decoding
   libsndfile1-dev libvorbis-dev libogg-dev libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   # A virtual display for window tests and screenshots
