@@ -34,6 +34,7 @@ Mixer::Mixer(MixerSettings settings) {
     invSampleRate_ = 1.0f / static_cast<float>(sampleRate_);
     const auto n = static_cast<std::size_t>(settings.maxVoices);
     voices_.resize(n);
+    releaseBuffer_.reserve(voices_.size());
     // Both lists hold at most n entries, so reserving n means Render's push_back never allocates.
     active_.reserve(n);
     freeList_.reserve(n);
@@ -459,12 +460,16 @@ float Mixer::masterVolume() const {
 
 void Mixer::ReleaseFinished() {
     if (finishedWithClip_.load(std::memory_order_relaxed) == 0) return;
-    std::vector<ClipPtr> old;
-    old.reserve(voices_.size());
-    std::lock_guard lock(mutex_);
-    for (std::uint32_t slot : freeList_)
-        if (voices_[slot].clip) old.push_back(std::move(voices_[slot].clip));
-    finishedWithClip_.store(0, std::memory_order_relaxed);
+    // The references are moved out under the voice lock and dropped after it, into a buffer
+    // sized once for every voice (guarded by its own lock), so ending a sound allocates nothing.
+    std::lock_guard releaseLock(releaseMutex_);
+    {
+        std::lock_guard lock(mutex_);
+        for (std::uint32_t slot : freeList_)
+            if (voices_[slot].clip) releaseBuffer_.push_back(std::move(voices_[slot].clip));
+        finishedWithClip_.store(0, std::memory_order_relaxed);
+    }
+    releaseBuffer_.clear();
 }
 
 }  // namespace engine

@@ -189,6 +189,8 @@ private:
     std::vector<std::uint32_t> active_;    // slots in use, in no particular order
     std::vector<std::uint32_t> freeList_;  // slots free for reuse
     std::atomic<std::int64_t> rendered_{0};
+    std::mutex releaseMutex_;             // guards releaseBuffer_
+    std::vector<ClipPtr> releaseBuffer_;  // clip references being dropped by ReleaseFinished
     std::atomic<int> finishedWithClip_{0};  // slots freed in Render that still hold a clip
     float master_ = 1.0f;
     std::atomic<const DeviceClock*> clock_{nullptr};

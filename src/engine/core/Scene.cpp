@@ -93,7 +93,10 @@ void Scene::SetClock(std::int64_t frame, double gameTime, double realTime) {
 }
 
 void Scene::RunStarts() {
-    std::vector<Handle<Component>> list;
+    // Starting runs over a kept second list, so both keep their capacity and a frame that
+    // starts components (pooled objects coming back) allocates nothing. A Start that activates
+    // further components queues them into the emptied pendingStart_ for the next frame.
+    std::vector<Handle<Component>>& list = startsRunning_;
     list.swap(pendingStart_);
     for (auto& h : list) {
         Component* c = h.Get();
@@ -103,6 +106,7 @@ void Scene::RunStarts() {
         c->started_ = true;
         c->Start();
     }
+    list.clear();
 }
 
 template <void (Component::*Step)()>

@@ -108,6 +108,7 @@ private:
     std::vector<Component*> behaviours_;  // creation order; null where destroyed
     std::unordered_map<const Component*, std::size_t> behaviourIndex_;
     std::vector<Handle<Component>> pendingStart_;
+    std::vector<Handle<Component>> startsRunning_;  // the list RunStarts is working through
     std::vector<Handle<Component>> pendingAwake_;
     struct TimedDestroy {
         Handle<GameObject> object;
