@@ -333,16 +333,18 @@ GameObject* Scene::FindImpl(std::string_view path, bool includeInactive) const {
         }
         return nullptr;
     }
-    std::function<GameObject*(Transform&)> visit = [&](Transform& t) -> GameObject* {
-        GameObject& g = t.gameObject();
-        if (!includeInactive && !g.activeInHierarchy()) return nullptr;
-        if (g.name == path) return &g;
-        for (Transform* child : t.children())
-            if (GameObject* f = visit(*child)) return f;
-        return nullptr;
-    };
     for (Transform* r : roots_)
-        if (GameObject* f = visit(*r)) return f;
+        if (GameObject* f = FindByName(*r, path, includeInactive)) return f;
+    return nullptr;
+}
+
+GameObject* Scene::FindByName(Transform& t, std::string_view name, bool includeInactive) {
+    // Plain recursion (no std::function), so a lookup never allocates.
+    GameObject& g = t.gameObject();
+    if (!includeInactive && !g.activeInHierarchy()) return nullptr;
+    if (g.name == name) return &g;
+    for (Transform* child : t.children())
+        if (GameObject* f = FindByName(*child, name, includeInactive)) return f;
     return nullptr;
 }
 

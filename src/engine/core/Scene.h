@@ -99,6 +99,7 @@ private:
     void SetRootSiblingIndex(Transform& t, int index);
     void ForEachComponent(bool includeInactive, const std::function<void(Component&)>& fn) const;
     GameObject* FindImpl(std::string_view nameOrPath, bool includeInactive) const;
+    static GameObject* FindByName(Transform& t, std::string_view name, bool includeInactive);
 
     std::string name_;
     int buildIndex_;

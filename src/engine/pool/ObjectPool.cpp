@@ -83,7 +83,11 @@ void ObjectPool::Despawn(GameObject& g) {
 }
 
 void ObjectPool::Prewarm(Scene& scene, const Template& tmpl, int count) {
-    for (int i = 0; i < count; ++i) Despawn(Spawn(scene, tmpl, &Root(scene)));
+    // All are spawned before any goes back; otherwise each spawn would reuse the one before.
+    std::vector<GameObject*> made;
+    made.reserve(static_cast<std::size_t>(std::max(count, 0)));
+    for (int i = 0; i < count; ++i) made.push_back(&Spawn(scene, tmpl, &Root(scene)));
+    for (GameObject* g : made) Despawn(*g);
 }
 
 int ObjectPool::FreeCount(const Template& tmpl) const {

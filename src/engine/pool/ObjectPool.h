@@ -30,7 +30,7 @@ public:
     GameObject& Spawn(Scene& scene, const Template& tmpl, Transform* parent);
     /// Takes an object back; an object not spawned by this pool is destroyed instead.
     void Despawn(GameObject& object);
-    /// Makes `count` copies ready in advance.
+    /// Makes copies in advance, so that at least `count` are free (kept ones count).
     void Prewarm(Scene& scene, const Template& tmpl, int count);
 
     [[nodiscard]] int FreeCount(const Template& tmpl) const;

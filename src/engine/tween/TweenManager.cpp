@@ -458,7 +458,7 @@ void TweenManager::Reserve(std::size_t count) {
 
 // ---- control by target ----
 
-void TweenManager::KillSlots(const std::vector<std::uint32_t>& slots, bool complete) {
+void TweenManager::KillSlots(std::span<const std::uint32_t> slots, bool complete) {
     if (!complete) {
         for (std::uint32_t slot : slots) Retire(records_[slot], Status::Killed);
     } else {
@@ -666,7 +666,8 @@ void TweenManager::FromValue(const Tween& t, ValueKind kind, Value4 value) {
 void TweenManager::KillOne(const Tween& t, bool complete) {
     const Record* r = Find(t.slot_, t.generation_);
     if (!r) return;
-    KillSlots({t.slot_}, complete);
+    const std::uint32_t slot = t.slot_;
+    KillSlots(std::span<const std::uint32_t>(&slot, 1), complete);  // no list for one tween
 }
 
 void TweenManager::SetPaused(const Tween& t, bool paused) {

@@ -43,6 +43,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "engine/core/Color.h"
@@ -238,7 +239,7 @@ private:
     Value4 FinalValue(const Record& r) const;
     /// Sets the end value and marks the tween finished; returns its callback.
     std::function<void()> JumpToEnd(std::uint32_t slot);
-    void KillSlots(const std::vector<std::uint32_t>& slots, bool complete);
+    void KillSlots(std::span<const std::uint32_t> slots, bool complete);
     [[nodiscard]] bool Matches(const Record& r, const void* target) const {
         return target && r.status == Status::Running && TargetAlive(r) && (r.target == target || r.object == target);
     }

@@ -100,14 +100,25 @@ TEST_F(PoolTest, DespawningAStrangerDestroysItAndTwiceIsHarmless) {
 
 TEST_F(PoolTest, SteadyStateSpawningAllocatesNothing) {
     ObjectPool::Of(eng.activeScene()).Prewarm(eng.activeScene(), note, 32);
+    EXPECT_EQ(ObjectPool::Of(eng.activeScene()).FreeCount(note), 32) << "32 copies made in advance";
+    ObjectPool::Of(eng.activeScene()).Prewarm(eng.activeScene(), note, 8);
+    EXPECT_EQ(ObjectPool::Of(eng.activeScene()).FreeCount(note), 32) << "free copies count towards a prewarm";
     std::vector<GameObject*> live;
     live.reserve(32);
+    // Objects handed back before they ever started queue their Start again on every spawn,
+    // and looking up a missing object walks the whole scene: neither may allocate.
     auto cycle = [&] {
         for (int i = 0; i < 32; ++i) live.push_back(&Pool::Spawn(note, lane));
         for (GameObject* g : live) Pool::Despawn(*g);
         live.clear();
+        for (int i = 0; i < 4; ++i) live.push_back(&Pool::Spawn(note, lane));
+        EXPECT_EQ(eng.activeScene().Find("Nowhere"), nullptr);
+        eng.Frame();
+        for (GameObject* g : live) Pool::Despawn(*g);
+        live.clear();
     };
-    cycle();  // settles container capacities
+    cycle();  // settles container capacities (two frames: the start queue has two buffers)
+    cycle();
     long before = g_allocations.load();
     for (int round = 0; round < 10; ++round) cycle();
     EXPECT_EQ(g_allocations.load() - before, 0);
