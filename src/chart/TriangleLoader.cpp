@@ -256,6 +256,9 @@ void TriangleLoader::Start() {
         entry_ = nullptr;
         return;
     }
+    if (!NoteObject || !NoteColliderObject)
+        engine::Log::Error("triangle " + std::to_string(triangleNumber) +
+                           ": its template sets no note or touch-target template, so its notes are not played");
     if (triangleNumber != 0) transform().SetLocalPosition({50, 50, 0});
     const ChartList& e = *entry_;
     const std::size_t items = e.events.size() + e.notesLeft.size() + e.notesDown.size() + e.notesRight.size() +
