@@ -133,6 +133,11 @@ void GlDevice::SetScreen(int width, int height, bool offscreen) {
         offscreenScreen_ = RenderTexture::Create("screen", screenW_, screenH_, 24);
 }
 
+void GlDevice::Finish() {
+    Flush();
+    glFinish();
+}
+
 void GlDevice::SetFont(std::shared_ptr<Font> font) {
     atlas_ = font ? std::make_unique<GlyphAtlas>(std::move(font)) : nullptr;
 }

@@ -65,6 +65,9 @@ public:
     std::shared_ptr<Texture> ReadPixels(const std::shared_ptr<RenderTexture>& source) override;
     [[nodiscard]] FrameStats lastFrameStats() const override { return last_; }
 
+    /// Waits until the GPU has finished everything drawn so far (benchmarks).
+    void Finish();
+
     /// The GL version and renderer strings.
     [[nodiscard]] const std::string& description() const { return description_; }
     [[nodiscard]] int screenWidth() const { return screenW_; }

@@ -55,19 +55,40 @@ bool GlyphAtlas::Place(int w, int h, Page*& page, int& x, int& y) {
         return true;
     }
     if (static_cast<int>(pages_.size()) >= kMaxPages) return false;
+    AddPage();
+    page = &pages_.back();
+    return fits(*page);
+}
+
+void GlyphAtlas::AddPage() {
     Page p;
     glGenTextures(1, &p.texture);
     glBindTexture(GL_TEXTURE_2D, p.texture);
-    std::vector<std::uint8_t> zero(static_cast<std::size_t>(kPageSize) * kPageSize, 0);
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(kPageSize) * kPageSize, 0);
+    if (pages_.empty()) {
+        // The solid block for plain quads, 3 x 3 pixels in the corner.
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 3; ++x) pixels[static_cast<std::size_t>(y * kPageSize + x)] = 255;
+        p.cursorX = 3 + kPadding;
+        p.shelfHeight = 3;
+    }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kPageSize, kPageSize, 0, GL_RED, GL_UNSIGNED_BYTE, zero.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kPageSize, kPageSize, 0, GL_RED, GL_UNSIGNED_BYTE, pixels.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    // Sampled as (1, 1, 1, coverage): white glyphs for every UI shader.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
     pages_.push_back(p);
-    page = &pages_.back();
-    return fits(*page);
+}
+
+GLuint GlyphAtlas::whiteTexture() {
+    if (pages_.empty()) AddPage();
+    return pages_.front().texture;
 }
 
 const AtlasGlyph& GlyphAtlas::Get(char32_t cp, int pixelSize, bool bold) {

@@ -1,6 +1,8 @@
 #pragma once
 // Glyphs rasterised by the UI font at the pixel sizes text is drawn at, packed in rows into
-// single-channel 1024 x 1024 pages. A full set of pages (kMaxPages) is emptied and filled
+// single-channel 1024 x 1024 pages. A page samples as white with the glyph coverage in alpha,
+// so any UI shader draws text; the first page also holds a solid block (whiteUv), so plain
+// colour rectangles share draw calls with the text around them. A full set of pages (kMaxPages) is emptied and filled
 // again, so a long run that shows ever new text keeps a bounded amount of GPU memory.
 // Emptied pages stay valid until EndFrame, so glyphs batched earlier in the frame still draw.
 
@@ -11,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/Vector.h"
 #include "engine/render/Rect.h"
 
 namespace engine {
@@ -39,6 +42,9 @@ public:
     [[nodiscard]] std::uint64_t generation() const { return generation_; }
     [[nodiscard]] Font& font() { return *font_; }
     [[nodiscard]] int pageCount() const { return static_cast<int>(pages_.size()); }
+    /// The first page and a texture coordinate inside its solid block (made on first use).
+    GLuint whiteTexture();
+    [[nodiscard]] Vector2 whiteUv() const { return {1.5f / kPageSize, 1.5f / kPageSize}; }
     /// Deletes the pages emptied during the frame; their glyphs may still be batched until the
     /// frame's last draw, so the device calls this after it.
     void EndFrame();
@@ -50,6 +56,7 @@ private:
     };
     void Reset();
     bool Place(int w, int h, Page*& page, int& x, int& y);
+    void AddPage();
 
     std::shared_ptr<Font> font_;
     std::vector<Page> pages_;

@@ -45,11 +45,6 @@ const std::shared_ptr<Shader>& UiShader() {
     return s;
 }
 
-const std::shared_ptr<Shader>& TextShader() {
-    static const std::shared_ptr<Shader> s = Shader::Find(Shader::kText);
-    return s;
-}
-
 }  // namespace
 
 void UiDrawer::DrawOverlay(Scene& scene) {
@@ -180,6 +175,15 @@ GlDevice::DrawState StateFor(GlDevice& device, const Graphic& g, GLuint texture,
 
 }  // namespace
 
+void UiDrawer::PlainWhite(GLuint& texture, Rect& uv) {
+    // Plain rectangles sample the atlas' solid block, so they batch with the text around them.
+    if (GlyphAtlas* atlas = device_.atlas()) {
+        texture = atlas->whiteTexture();
+        Vector2 w = atlas->whiteUv();
+        uv = {w.x, w.y, 0, 0};
+    }
+}
+
 void UiDrawer::DrawImage(Image& image, const Clip& clip) {
     const Color color = image.EffectiveColor();
     const RectTransform& rt = image.rectTransform();
@@ -189,8 +193,9 @@ void UiDrawer::DrawImage(Image& image, const Clip& clip) {
     Rect uv{0, 0, 1, 1};
     GLuint texture = device_.resources().white();
     Vector4 texel{1, 1, 1, 1};
+    if ((!sprite || !sprite->texture) && !image.material) PlainWhite(texture, uv);
     if (sprite) {
-        uv = sprite->uvRect();
+        if (sprite->texture) uv = sprite->uvRect();
         if (sprite->texture) {
             texture = device_.resources().TextureId(*sprite->texture);
             texel = device_.TexelSize(*sprite->texture);
@@ -245,12 +250,15 @@ void UiDrawer::DrawImage(Image& image, const Clip& clip) {
 void UiDrawer::DrawRawImage(RawImage& image, const Clip& clip) {
     GLuint texture = device_.resources().white();
     Vector4 texel{1, 1, 1, 1};
+    Rect uv = image.uvRect;
     if (image.texture) {
         texture = device_.resources().TextureId(*image.texture);
         texel = device_.TexelSize(*image.texture);
+    } else if (!image.material) {
+        PlainWhite(texture, uv);
     }
     DrawGeometry& geo = device_.Batch(StateFor(device_, image, texture, texel, UiShader(), inCamera_, toClip_, clip));
-    geo.AddQuad(image.transform().localToWorldMatrix(), image.rectTransform().rect(), image.uvRect,
+    geo.AddQuad(image.transform().localToWorldMatrix(), image.rectTransform().rect(), uv,
                 PackColor(image.EffectiveColor()));
 }
 
@@ -292,7 +300,7 @@ void UiDrawer::DrawText(Text& text, const Clip& clip) {
                     GlDevice::DrawState st = StateFor(device_, text, glyph.texture,
                                                       {1.0f / GlyphAtlas::kPageSize, 1.0f / GlyphAtlas::kPageSize,
                                                        GlyphAtlas::kPageSize, GlyphAtlas::kPageSize},
-                                                      TextShader(), inCamera_, toClip_, clip);
+                                                      UiShader(), inCamera_, toClip_, clip);
                     const float w = static_cast<float>(glyph.width) * k, h = static_cast<float>(glyph.height) * k;
                     const float x = pen + static_cast<float>(glyph.left) * k;
                     const float top = baseline + static_cast<float>(glyph.top) * k;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Matrix4x4.h"
+#include "engine/render/Rect.h"
 
 namespace engine {
 
@@ -37,6 +38,7 @@ private:
     void DrawImage(Image& image, const Clip& clip);
     void DrawRawImage(RawImage& image, const Clip& clip);
     void DrawText(Text& text, const Clip& clip);
+    void PlainWhite(unsigned& texture, Rect& uv);
     Clip ClipOf(const Transform& t, const class RectTransform& rt, const Clip& outer) const;
 
     GlDevice& device_;

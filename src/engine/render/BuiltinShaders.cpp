@@ -14,13 +14,13 @@ void main() {
 }
 )";
 
-// Glyph atlases keep coverage in the red channel.
+// Glyph atlases sample as white with the coverage in alpha.
 constexpr std::string_view kText = R"(uniform sampler2D _MainTex;
 uniform vec4 _Color;
 #pass
 #fragment
 void main() {
-    float coverage = texture(_MainTex, v_uv).r;
+    float coverage = texture(_MainTex, v_uv).a;
     fragColor = vec4(v_color.rgb, v_color.a * coverage) * _Color;
 }
 )";

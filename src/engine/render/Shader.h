@@ -89,7 +89,7 @@ public:
     static constexpr std::string_view kUnlit = "Unlit";    ///< texture * colour, for meshes
     static constexpr std::string_view kSprite = "Sprite";  ///< sprite renderers and line renderers
     static constexpr std::string_view kUI = "UI";          ///< images and raw images
-    static constexpr std::string_view kText = "Text";      ///< glyphs (atlas coverage in red)
+    static constexpr std::string_view kText = "Text";      ///< glyphs: vertex colour times the atlas coverage (alpha)
     static constexpr std::string_view kBlit = "Blit";      ///< plain copy
 };
 

@@ -17,6 +17,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 
 namespace engine {
 namespace {
@@ -213,6 +214,23 @@ TEST_F(RenderingTest, SpritesOfOneTextureShareDrawCalls) {
     eng_->Frame();
     EXPECT_EQ(Graphics::lastFrameStats().drawCalls, 2);
     EXPECT_EQ(Graphics::lastFrameStats().triangles, 4000);
+}
+
+TEST_F(RenderingTest, LabelsAndPlainPanelsShareDrawCalls) {
+    MakeCamera(Color{0, 0, 0});
+    GameObject& canvas = Canvas();
+    for (int i = 0; i < 10; ++i) {
+        GameObject& panel = CreateUIObject(scene(), "Panel", &canvas.transform());
+        EnsureRectTransform(panel).SetSizeDelta({30, 8});
+        panel.AddComponent<Image>().color = Color{0.2f, 0.2f, 0.6f, 0.8f};
+        GameObject& label = CreateUIObject(scene(), "Label", &panel.transform());
+        EnsureRectTransform(label).StretchToParent();
+        auto& text = label.AddComponent<Text>();
+        text.fontSize = 8;
+        text.SetText(i % 2 ? "Score" : "连击");
+    }
+    eng_->Frame();
+    EXPECT_EQ(Graphics::lastFrameStats().drawCalls, 1) << "text and plain rectangles come from one atlas";
 }
 
 }  // namespace
