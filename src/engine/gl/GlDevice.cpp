@@ -371,7 +371,6 @@ void GlDevice::DrawCameraInto(Camera& cam) {
 
     const Matrix4x4 viewProjection = cam.projectionMatrix() * cam.worldToCameraMatrix();
     DrawRenderers(cam, viewProjection);
-    ui_->DrawCameraCanvases(cam.scene(), cam, viewProjection);
     Flush();
     ++current_.cameras;
 
@@ -392,7 +391,21 @@ void GlDevice::DrawRenderers(Camera& cam, const Matrix4x4& viewProjection) {
         auto s = Shader::Find(m->shader);
         return s ? s.get() : fallback.get();
     };
+    // Camera and world canvases take their place among the renderers by sorting layer, order
+    // and distance, as one more transparent renderer each.
+    const std::vector<UiDrawer::Unit> canvases = ui_->CameraUnits(cam.scene(), cam);
+    std::size_t nextCanvas = 0;
+    auto canvasFirst = [](const UiDrawer::Unit& u, const RenderItem& item) {
+        const Renderer& r = *item.renderer;
+        if (u.sortingLayer != r.sortingLayer) return u.sortingLayer < r.sortingLayer;
+        if (u.sortingOrder != r.sortingOrder) return u.sortingOrder < r.sortingOrder;
+        return item.transparent && u.depth > item.viewDepth;
+    };
     for (const RenderItem& item : list_.items()) {
+        while (nextCanvas < canvases.size() && canvasFirst(canvases[nextCanvas], item)) {
+            Flush();
+            ui_->DrawCameraUnit(canvases[nextCanvas++], viewProjection);
+        }
         if (item.sprite) {
             const SpriteRenderer& r = *item.sprite;
             const Sprite& s = *r.sprite;
@@ -465,6 +478,7 @@ void GlDevice::DrawRenderers(Camera& cam, const Matrix4x4& viewProjection) {
         }
     }
     Flush();
+    while (nextCanvas < canvases.size()) ui_->DrawCameraUnit(canvases[nextCanvas++], viewProjection);
 }
 
 void GlDevice::RunImagePasses(Camera& cam, const std::shared_ptr<RenderTexture>& image, const Target& output) {

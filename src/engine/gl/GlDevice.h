@@ -7,8 +7,9 @@
 //   1. the screen is cleared black;
 //   2. cameras with a target texture draw, then cameras of the screen, each in depth order:
 //      clear by its flags, its renderers in RenderList order (sprites and line renderers
-//      batched, meshes one draw each), then the camera and world canvases it sees, then its
-//      image passes (Graphics.h);
+//      batched, meshes one draw each) with the camera and world canvases it sees placed among
+//      them by sorting layer, sorting order and distance (each canvas like one transparent
+//      renderer), then its image passes (Graphics.h);
 //   3. overlay canvases draw over the screen in sorting order.
 // Canvases draw in hierarchy order, each graphic after its parent; consecutive graphics with
 // the same shader, texture and clip share one draw call. World and camera canvases are tested

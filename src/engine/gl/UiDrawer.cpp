@@ -56,37 +56,52 @@ void UiDrawer::DrawOverlay(Scene& scene) {
         if (mode == RenderMode::ScreenSpaceOverlay || (mode == RenderMode::ScreenSpaceCamera && !root.eventCamera()))
             units.push_back(c);
     }
-    const GlDevice::Target& t = device_.active();
-    DrawUnits(units, ScreenToClip(t.width, t.height), false);
-}
-
-void UiDrawer::DrawCameraCanvases(Scene& scene, Camera& camera, const Matrix4x4& viewProjection) {
-    std::vector<Canvas*> units;
-    for (Canvas* c : Canvas::EnabledCanvases(scene)) {
-        if (&c->sortingCanvas() != c) continue;
-        Canvas& root = c->rootCanvas();
-        if (root.renderMode == RenderMode::ScreenSpaceCamera && root.eventCamera() == &camera)
-            units.push_back(c);
-        else if (root.renderMode == RenderMode::WorldSpace &&
-                 LayerMask::Contains(camera.cullingMask, root.gameObject().layer))
-            units.push_back(c);
-    }
-    DrawUnits(units, viewProjection, true);
-}
-
-void UiDrawer::DrawUnits(std::vector<Canvas*>& units, const Matrix4x4& toClip, bool inCamera) {
     std::stable_sort(units.begin(), units.end(), [](const Canvas* a, const Canvas* b) {
         if (a->sortingLayer != b->sortingLayer) return a->sortingLayer < b->sortingLayer;
         return a->sortingOrder < b->sortingOrder;
     });
+    const GlDevice::Target& t = device_.active();
+    const Matrix4x4 toClip = ScreenToClip(t.width, t.height);
+    for (Canvas* c : units) DrawUnit(*c, toClip, false);
+    device_.Flush();
+}
+
+std::vector<UiDrawer::Unit> UiDrawer::CameraUnits(Scene& scene, Camera& camera) const {
+    std::vector<Unit> units;
+    const Matrix4x4 view = camera.worldToCameraMatrix();
+    for (Canvas* c : Canvas::EnabledCanvases(scene)) {
+        if (&c->sortingCanvas() != c) continue;
+        Canvas& root = c->rootCanvas();
+        float depth = 0;
+        if (root.renderMode == RenderMode::ScreenSpaceCamera && root.eventCamera() == &camera) {
+            depth = root.planeDistance;
+        } else if (root.renderMode == RenderMode::WorldSpace &&
+                   LayerMask::Contains(camera.cullingMask, root.gameObject().layer)) {
+            depth = view.MultiplyPoint3x4(c->transform().position()).z;
+        } else {
+            continue;
+        }
+        units.push_back({c, c->sortingLayer, c->sortingOrder, depth});
+    }
+    std::stable_sort(units.begin(), units.end(), [](const Unit& a, const Unit& b) {
+        if (a.sortingLayer != b.sortingLayer) return a.sortingLayer < b.sortingLayer;
+        if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
+        return a.depth > b.depth;
+    });
+    return units;
+}
+
+void UiDrawer::DrawCameraUnit(const Unit& unit, const Matrix4x4& viewProjection) {
+    DrawUnit(*unit.canvas, viewProjection, true);
+    device_.Flush();
+}
+
+void UiDrawer::DrawUnit(Canvas& unit, const Matrix4x4& toClip, bool inCamera) {
     toClip_ = toClip;
     inCamera_ = inCamera;
-    for (Canvas* c : units) {
-        unit_ = c;
-        Walk(c->transform(), true, std::nullopt);
-    }
+    unit_ = &unit;
+    Walk(unit.transform(), true, std::nullopt);
     unit_ = nullptr;
-    device_.Flush();
 }
 
 UiDrawer::Clip UiDrawer::ClipOf(const Transform& t, const RectTransform& rt, const Clip& outer) const {

@@ -25,14 +25,24 @@ class UiDrawer {
 public:
     explicit UiDrawer(GlDevice& device) : device_(device) {}
 
+    /// A canvas that sorts by itself, with its place in a camera's draw order.
+    struct Unit {
+        Canvas* canvas = nullptr;
+        int sortingLayer = 0, sortingOrder = 0;
+        float depth = 0;  ///< distance along the camera's view axis (camera and world canvases)
+    };
+
     /// Overlay canvases (and camera canvases without a camera) over the active target.
     void DrawOverlay(Scene& scene);
-    /// The camera canvases of `camera` and the world canvases on layers it sees.
-    void DrawCameraCanvases(Scene& scene, Camera& camera, const Matrix4x4& viewProjection);
+    /// The camera canvases of `camera` and the world canvases on layers it sees, in drawing
+    /// order: sorting layer, sorting order, then farther first.
+    [[nodiscard]] std::vector<Unit> CameraUnits(Scene& scene, Camera& camera) const;
+    /// Draws one unit in a camera's pass.
+    void DrawCameraUnit(const Unit& unit, const Matrix4x4& viewProjection);
 
 private:
     using Clip = std::optional<std::array<int, 4>>;
-    void DrawUnits(std::vector<Canvas*>& units, const Matrix4x4& toClip, bool inCamera);
+    void DrawUnit(Canvas& unit, const Matrix4x4& toClip, bool inCamera);
     void Walk(Transform& t, bool unitRoot, Clip clip);
     void DrawGraphic(Graphic& g, const Clip& clip);
     void DrawImage(Image& image, const Clip& clip);

@@ -216,6 +216,39 @@ TEST_F(RenderingTest, SpritesOfOneTextureShareDrawCalls) {
     EXPECT_EQ(Graphics::lastFrameStats().triangles, 4000);
 }
 
+TEST_F(RenderingTest, CameraCanvasesSortAmongTheRenderers) {
+    Camera& cam = MakeCamera(Color{0, 0, 0}, CameraProjection::Perspective);
+    // A background canvas far behind, on a low sorting layer; a sprite in front; a camera
+    // canvas on a high layer over both, covering the left half.
+    GameObject& back = CreateUIObject(scene(), "Background");
+    auto& backCanvas = back.AddComponent<engine::Canvas>();
+    backCanvas.renderMode = RenderMode::ScreenSpaceCamera;
+    backCanvas.worldCamera = &cam;
+    backCanvas.planeDistance = 500;
+    backCanvas.sortingLayer = -100;
+    FullScreenUi("Picture", back).AddComponent<Image>().color = Color{0, 0, 1};
+    GameObject& sprite = scene().CreateGameObject("sprite");
+    auto& sr = sprite.AddComponent<SpriteRenderer>();
+    sr.sprite = Sprite::Create(nullptr, Rect{0, 0, 400, 400});  // 4 units wide: about 12 pixels here
+    sr.color = Color{1, 0, 0};
+    GameObject& front = CreateUIObject(scene(), "Front");
+    auto& frontCanvas = front.AddComponent<engine::Canvas>();
+    frontCanvas.renderMode = RenderMode::ScreenSpaceCamera;
+    frontCanvas.worldCamera = &cam;
+    frontCanvas.planeDistance = 5;
+    frontCanvas.sortingLayer = 10;
+    GameObject& half = CreateUIObject(scene(), "Half", &front.transform());
+    EnsureRectTransform(half).SetAnchors({0, 0}, {0.5f, 1});
+    EnsureRectTransform(half).SetSizeDelta({0, 0});
+    half.AddComponent<Image>().color = Color{0, 1, 0};
+
+    eng_->Frame();
+    auto picture = Graphics::ReadPixels(nullptr);
+    EXPECT_TRUE(ColorAt(*picture, 60, 30, Color{0, 0, 1})) << "the background";
+    EXPECT_TRUE(ColorAt(*picture, 35, 18, Color{1, 0, 0})) << "the sprite in front of the background";
+    EXPECT_TRUE(ColorAt(*picture, 10, 18, Color{0, 1, 0})) << "the front canvas over everything";
+}
+
 TEST_F(RenderingTest, LabelsAndPlainPanelsShareDrawCalls) {
     MakeCamera(Color{0, 0, 0});
     GameObject& canvas = Canvas();
