@@ -41,11 +41,17 @@ std::shared_ptr<engine::Font> LoadUiFont() {
     return *font;
 }
 
+bool Screenshot::Due() const {
+    return engine::Engine::Current().time().time * 1000.0 + 1e-6 >= static_cast<double>(afterMs_);
+}
+
 void Screenshot::Attach(engine::SdlBackend& backend) {
+    // Frames before the one to write are not drawn (unless a later picture depends on them).
+    backend.wantsFrame = [this] { return written_ || failed_ || Due(); };
     backend.afterDraw = [this] {
         if (written_ || failed_) return;
         engine::Engine& eng = engine::Engine::Current();
-        if (eng.time().time * 1000.0 + 1e-6 < static_cast<double>(afterMs_)) return;
+        if (!Due()) return;
         auto picture = engine::Graphics::ReadPixels(nullptr);
         std::vector<std::uint8_t> png = picture ? engine::EncodePng(*picture) : std::vector<std::uint8_t>{};
         auto status = png.empty() ? engine::Status(engine::Error{"the frame could not be read back"})

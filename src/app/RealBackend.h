@@ -24,7 +24,7 @@ std::unique_ptr<engine::SdlBackend> OpenRealBackend(const Options& options, int 
 std::shared_ptr<engine::Font> LoadUiFont();
 
 /// Writes the first frame drawn at `afterMs` or later of game time to `path` as a PNG and asks
-/// the engine to quit.
+/// the engine to quit. Earlier frames are run but not drawn.
 class Screenshot {
 public:
     Screenshot(std::string path, long long afterMs) : path_(std::move(path)), afterMs_(afterMs) {}
@@ -35,6 +35,7 @@ public:
     [[nodiscard]] int Report() const;
 
 private:
+    [[nodiscard]] bool Due() const;
     std::string path_;
     long long afterMs_;
     bool written_ = false, failed_ = false;

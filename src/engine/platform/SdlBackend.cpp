@@ -6,6 +6,8 @@
 #include <thread>
 
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/render/Camera.h"
 #include "engine/platform/SdlKeys.h"
 
 namespace engine {
@@ -165,7 +167,19 @@ void SdlBackend::Translate(const SDL_Event& e, std::vector<InputEvent>& out) {
     }
 }
 
+bool SdlBackend::DrawingKeepsHistory(Scene& scene) {
+    for (const Camera* cam : Camera::allCameras(scene)) {
+        if (!cam->targetTexture) continue;  // the screen is cleared at the start of every frame
+        if (cam->clearFlags != CameraClearFlags::SolidColor) return true;
+        const Rect r = cam->pixelRect();
+        const Vector2 size = cam->targetSize();
+        if (r.xMin() > 0.5f || r.yMin() > 0.5f || r.xMax() < size.x - 0.5f || r.yMax() < size.y - 0.5f) return true;
+    }
+    return false;
+}
+
 void SdlBackend::Render(Scene& scene) {
+    if (wantsFrame && !wantsFrame() && !DrawingKeepsHistory(scene)) return;
     int w = 0, h = 0;
     window_->DrawableSize(w, h);
     if (w != width_ || h != height_) UpdateSize();

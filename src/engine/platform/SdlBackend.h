@@ -59,6 +59,13 @@ public:
     /// Called after each frame is drawn and before it is shown: Graphics::ReadPixels(nullptr)
     /// there reads the frame.
     std::function<void()> afterDraw;
+    /// Asked before each frame is drawn; when set and false, the frame is not drawn (a
+    /// screenshot of a later frame needs none of the earlier ones). Frames are drawn anyway
+    /// while a camera keeps part of what it drew into its target texture for the next frame
+    /// (it does not clear all of it), since a later picture depends on them.
+    std::function<bool()> wantsFrame;
+    /// Whether drawing `scene` now leaves something a later frame builds on (see wantsFrame).
+    [[nodiscard]] static bool DrawingKeepsHistory(Scene& scene);
 
     [[nodiscard]] GlDevice& device() { return *device_; }
     [[nodiscard]] GlWindow& window() { return *window_; }

@@ -60,6 +60,7 @@ void main() {
     void SetUp() override {
         auto backend = test::MakeOffscreenBackend(64, 36);
         ASSERT_TRUE(backend);
+        backend_ = backend.get();
         eng_ = std::make_unique<Engine>(std::move(backend));
     }
     void TearDown() override {
@@ -87,6 +88,7 @@ void main() {
         return g;
     }
 
+    SdlBackend* backend_ = nullptr;
     std::unique_ptr<Engine> eng_;
 };
 
@@ -163,6 +165,32 @@ TEST_F(RenderingTest, CamerasDrawIntoTargetsThatAreReadBackAndShown) {
     EXPECT_EQ(captured->width(), 64);
     EXPECT_TRUE(ColorAt(*captured, 5, 5, Color{0, 0, 1}));
     RenderTexture::ReleaseTemporary(capture);
+}
+
+TEST_F(RenderingTest, FramesNobodyWantsAreNotDrawnUnlessATargetKeepsWhatWasDrawn) {
+    int drawn = 0;
+    backend_->afterDraw = [&] { ++drawn; };
+    bool wanted = false;
+    backend_->wantsFrame = [&] { return wanted; };
+    Camera& cam = MakeCamera(Color{0, 0, 1});
+    eng_->Frame();
+    EXPECT_EQ(drawn, 0);
+
+    // A camera that leaves part of its target as the last frame drew it needs every frame.
+    cam.targetTexture = RenderTexture::Create("trail", 16, 16, 24);
+    cam.clearFlags = CameraClearFlags::DepthOnly;
+    eng_->Frame();
+    EXPECT_EQ(drawn, 1) << "a target that is not cleared";
+    cam.clearFlags = CameraClearFlags::SolidColor;
+    cam.rect = {0, 0, 0.5f, 1};
+    eng_->Frame();
+    EXPECT_EQ(drawn, 2) << "a target cleared only in part";
+    cam.rect = {0, 0, 1, 1};
+    eng_->Frame();
+    EXPECT_EQ(drawn, 2) << "a target cleared whole every frame";
+    wanted = true;
+    eng_->Frame();
+    EXPECT_EQ(drawn, 3);
 }
 
 /// Copies what has been drawn so far into `into`, blurred stand-in: halved through a material.
