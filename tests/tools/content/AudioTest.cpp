@@ -48,21 +48,21 @@ std::vector<double> OnsetCurve(const Sound& s, double hopMs) {
 TEST(Music, EverySongPlaysAtLeastAMinuteAndItsPreviewIsAClip) {
     for (const auto& folder : SongFolders()) {
         SCOPED_TRACE(folder);
-        const auto audio = ReadSound("Charts/" + folder + "/audio");
+        // One second at each of four places in the body of the song: none is silent.
+        const auto audio = ReadSoundWindows("Charts/" + folder + "/audio", {0.2, 0.4, 0.6, 0.8}, 1.0);
         ASSERT_TRUE(audio.has_value());
         EXPECT_EQ(audio->channels, 2);
         EXPECT_GE(audio->Seconds(), 60.0);
         EXPECT_LE(audio->Seconds(), 150.0);
-        // Not silent anywhere in its body.
-        for (double at : {0.2, 0.4, 0.6, 0.8}) {
-            const auto from = static_cast<std::size_t>(audio->mono.size() * at);
-            EXPECT_GT(Rms(audio->mono, from, static_cast<std::size_t>(audio->sampleRate)), 0.02) << "at " << at;
+        for (std::size_t i = 0; i < audio->windows.size(); ++i) {
+            ASSERT_FALSE(audio->windows[i].empty());
+            EXPECT_GT(Rms(audio->windows[i], 0, audio->windows[i].size()), 0.02) << "window " << i;
         }
-        const auto preview = ReadSound("Charts/" + folder + "/preview");
+        const auto preview = ReadSoundWindows("Charts/" + folder + "/preview", {0.35}, 1.0);
         ASSERT_TRUE(preview.has_value());
         EXPECT_GE(preview->Seconds(), 14.5);
         EXPECT_LE(preview->Seconds(), 20.5);
-        EXPECT_GT(Rms(preview->mono, preview->mono.size() / 3, static_cast<std::size_t>(preview->sampleRate)), 0.02);
+        EXPECT_GT(Rms(preview->windows[0], 0, preview->windows[0].size()), 0.02);
     }
 }
 

@@ -74,18 +74,45 @@ std::optional<Sound> ReadSound(const std::string& path) {
     Sound s;
     s.sampleRate = info.samplerate;
     s.channels = info.channels;
-    std::vector<float> buf(4096 * static_cast<std::size_t>(info.channels));
-    for (;;) {
-        const sf_count_t got = sf_readf_float(f, buf.data(), 4096);
-        if (got <= 0) break;
-        for (sf_count_t i = 0; i < got; ++i) {
-            float v = 0;
-            for (int c = 0; c < info.channels; ++c) v += buf[static_cast<std::size_t>(i * info.channels + c)];
-            s.mono.push_back(v / static_cast<float>(info.channels));
-        }
+    std::vector<float> all(static_cast<std::size_t>(std::max<sf_count_t>(0, info.frames)) * static_cast<std::size_t>(info.channels));
+    const sf_count_t got = all.empty() ? 0 : sf_readf_float(f, all.data(), info.frames);
+    s.mono.resize(static_cast<std::size_t>(std::max<sf_count_t>(0, got)));
+    const float* in = all.data();
+    for (float& v : s.mono) {
+        float sum = 0;
+        for (int c = 0; c < info.channels; ++c) sum += *in++;
+        v = sum / static_cast<float>(info.channels);
     }
     sf_close(f);
     return s;
+}
+
+std::optional<SoundWindows> ReadSoundWindows(const std::string& path, const std::vector<double>& at, double seconds) {
+    const auto file = Find(path);
+    if (!file) return std::nullopt;
+    SF_INFO info{};
+    SNDFILE* f = sf_open(file->string().c_str(), SFM_READ, &info);
+    if (!f) return std::nullopt;
+    SoundWindows w;
+    w.sampleRate = info.samplerate;
+    w.channels = info.channels;
+    w.frames = info.frames;
+    const auto want = static_cast<sf_count_t>(seconds * info.samplerate);
+    std::vector<float> buf(static_cast<std::size_t>(want) * static_cast<std::size_t>(info.channels));
+    for (double a : at) {
+        std::vector<float> mono;
+        if (sf_seek(f, static_cast<sf_count_t>(a * static_cast<double>(info.frames)), SEEK_SET) >= 0) {
+            const sf_count_t got = sf_readf_float(f, buf.data(), want);
+            for (sf_count_t i = 0; i < got; ++i) {
+                float sum = 0;
+                for (int c = 0; c < info.channels; ++c) sum += buf[static_cast<std::size_t>(i * info.channels + c)];
+                mono.push_back(sum / static_cast<float>(info.channels));
+            }
+        }
+        w.windows.push_back(std::move(mono));
+    }
+    sf_close(f);
+    return w;
 }
 
 std::vector<std::string> SongFolders() {

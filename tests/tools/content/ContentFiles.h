@@ -35,6 +35,17 @@ struct Sound {
 /// Decodes the sound at `path` (nullopt when missing or undecodable).
 std::optional<Sound> ReadSound(const std::string& path);
 
+/// Decodes `count` window(s) of `seconds` each, starting at the fractions `at` of the sound's
+/// length, without decoding the rest; `frames` receives the sound's whole length in frames.
+struct SoundWindows {
+    int sampleRate = 0;
+    int channels = 0;
+    long long frames = 0;
+    std::vector<std::vector<float>> windows;  ///< mono, one per requested start
+    double Seconds() const { return sampleRate ? static_cast<double>(frames) / sampleRate : 0; }
+};
+std::optional<SoundWindows> ReadSoundWindows(const std::string& path, const std::vector<double>& at, double seconds);
+
 /// Every song's folder, from the catalogue.
 std::vector<std::string> SongFolders();
 

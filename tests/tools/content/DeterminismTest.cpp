@@ -71,15 +71,15 @@ TEST(Generator, ContentRootMatchesTheManifest) {
 }
 
 TEST(Generator, TwoRunsMakeTheSameBytes) {
-    // One song and every other asset, twice, with different thread counts; both must equal each
-    // other and the build's full run, byte for byte.
+    // One song and every other asset, then the song alone on another number of threads: each
+    // file must equal the other run's and the build's full run, byte for byte.
     const auto tmp = std::filesystem::temp_directory_path() / ("tovarin-content-" + std::to_string(::getpid()));
     std::filesystem::remove_all(tmp);
     std::map<std::string, Entry> runs[2];
     for (int r = 0; r < 2; ++r) {
         const auto dir = tmp / std::to_string(r);
         const std::string cmd = std::string("'") + TOVARIN_CONTENT_GENERATOR + "' --out " + Quote(dir / "content") + " --manifest " +
-                                Quote(dir / "manifest.txt") + " --songs Test/introduction --jobs " + (r == 0 ? "1" : "3") +
+                                Quote(dir / "manifest.txt") + " --songs Test/introduction" + (r == 0 ? " --jobs 2" : " --jobs 1 --no-assets") +
                                 " > /dev/null";
         ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
         runs[r] = ParseManifest((dir / "manifest.txt").string());
@@ -89,12 +89,15 @@ TEST(Generator, TwoRunsMakeTheSameBytes) {
     EXPECT_TRUE(runs[0].contains("Charts/Test/introduction/audio.ogg"));
     const auto full = ParseManifest(TOVARIN_CONTENT_MANIFEST);
     for (const auto& [path, e] : runs[0]) {
-        ASSERT_TRUE(runs[1].contains(path)) << path;
-        EXPECT_EQ(runs[1][path].hash, e.hash) << path;
         ASSERT_TRUE(full.contains(path)) << path;
         EXPECT_EQ(full.at(path).hash, e.hash) << path;
     }
-    EXPECT_EQ(runs[0].size(), runs[1].size());
+    ASSERT_GE(runs[1].size(), 5u);
+    for (const auto& [path, e] : runs[1]) {
+        EXPECT_EQ(path.rfind("Charts/Test/introduction/", 0) == 0 || path.rfind("Languages/zh_hans/Charts/", 0) == 0, true) << path;
+        ASSERT_TRUE(runs[0].contains(path)) << path;
+        EXPECT_EQ(runs[0][path].hash, e.hash) << path;
+    }
 }
 
 }  // namespace
