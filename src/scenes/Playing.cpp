@@ -87,7 +87,9 @@ engine::Text& Label(GameObject& g, const std::string& text, int size, engine::Te
     t.alignment = alignment;
     t.color = color;
     t.raycastTarget = false;
+    // One line each: never dropped when the font's line is taller than the box.
     t.horizontalOverflow = engine::HorizontalWrapMode::Overflow;
+    t.verticalOverflow = engine::VerticalWrapMode::Overflow;
     return t;
 }
 

@@ -76,6 +76,7 @@ TemplatePtr Banner(const char* name, const char* words, PlayingArt::SpritePtr ba
         text.bold = true;
         text.alignment = engine::TextAnchor::MiddleCenter;
         text.horizontalOverflow = engine::HorizontalWrapMode::Overflow;
+        text.verticalOverflow = engine::VerticalWrapMode::Overflow;
         text.color = wordColor;
         text.raycastTarget = false;
         root.AddComponent<engine::Animator>(controller);
