@@ -68,6 +68,9 @@ public:
     bool Step();
     /// Start (if not yet) and Step until stopped; returns the report.
     const ScenarioReport& Run();
+    /// Ends the run now as if its stop condition had been met, completing the report (for a
+    /// caller that steps the run and watches the play itself).
+    void Finish() { Stop("until"); }
 
     [[nodiscard]] bool stopped() const { return stopped_; }
     [[nodiscard]] const ScenarioReport& report() const { return report_; }
