@@ -16,6 +16,7 @@
 #include "engine/core/Log.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/storage/CommandLine.h"
+#include "scenes/GameController.h"
 #include "scenes/SceneList.h"
 #include "state/StaticThings.h"
 
@@ -41,6 +42,32 @@ std::vector<std::filesystem::path> ContentCandidates() {
 bool StoppedOnContentError() {
     if (StaticThings::contentError.empty()) return false;
     std::fprintf(stderr, "tovarin: the game cannot start: %s\n", StaticThings::contentError.c_str());
+    return true;
+}
+
+/// The scene the game opens on when no --scene is given. Until the title screen and the song
+/// selection exist, the game opens on the introduction chart, as a new player's first run does.
+constexpr const char* kOpeningScene = "Playing";
+constexpr int kIntroductionSong = 22;
+
+/// Runs the start-up load (catalogue, profile, settings, save) in a scene of its own, then
+/// chooses the introduction chart at EASY. False (after printing why) on a content error.
+bool PrepareOpeningChart(engine::Engine& eng) {
+    eng.scenes().LoadNow("Empty");
+    scenes::AddGameController(eng.activeScene());
+    if (StoppedOnContentError()) return false;
+    const auto& songs = StaticThings::ChapterList.SongInfos;
+    if (songs.size() <= static_cast<std::size_t>(kIntroductionSong) || songs[kIntroductionSong].Diff.empty()) {
+        std::fprintf(stderr, "tovarin: the game cannot start: the catalogue has no introduction song (id %d)\n",
+                     kIntroductionSong);
+        return false;
+    }
+    const auto& intro = songs[kIntroductionSong];
+    StaticThings::chosenSongID = kIntroductionSong;
+    StaticThings::choosedChart = intro.FilePath;
+    StaticThings::difficulty = 0;
+    StaticThings::songLevel = intro.Diff[0].Fixed;
+    StaticThings::chartDisplayName = intro.Name;
     return true;
 }
 
@@ -150,6 +177,13 @@ int RunGame(const std::vector<std::string>& args, const std::string& /*executabl
     scenes::RegisterTemplates(runtime.content());
 
     std::string first = o.scene.value_or(eng.scenes().NameOf(0).value_or("Empty"));
+    if (!o.scene && eng.scenes().BuildIndexOf(kOpeningScene)) {
+        if (!PrepareOpeningChart(eng)) {
+            runtime.Shutdown();
+            return 3;
+        }
+        first = kOpeningScene;
+    }
     if (!eng.scenes().LoadNow(first)) {
         std::string names;
         for (int i = 0; i < eng.scenes().sceneCount(); ++i) names += " " + *eng.scenes().NameOf(i);
