@@ -76,6 +76,7 @@ void EffectLoader::Start() {
         }
         Scripts.emplace_back(pass);
     }
+    running_.resize(Scripts.size());
 }
 
 void EffectLoader::Update() {
@@ -91,8 +92,16 @@ void EffectLoader::Update() {
         const auto sort = AddSort.find(e.Type);
         if (sort != AddSort.end())
             if (ScreenEffect* pass = Scripts[static_cast<std::size_t>(sort->second)].Get()) {
+                // An earlier tween that would end within this entry's span only shows through
+                // when frame timing lets it finish a frame after this one: stop it. One that
+                // runs past this entry's end goes on, and takes over when this one ends.
+                std::vector<RunningTween>& running = running_[static_cast<std::size_t>(sort->second)];
+                std::erase_if(running, [&](RunningTween& r) {
+                    if (r.tween.IsActive() && r.et <= e.et) r.tween.Kill();
+                    return !r.tween.IsActive();
+                });
                 pass->strength = e.sv;
-                engine::Tweens::Value(pass, &pass->strength, e.ev, (e.et - e.st) / 1000.0f);
+                running.push_back({engine::Tweens::Value(pass, &pass->strength, e.ev, (e.et - e.st) / 1000.0f), e.et});
             }
         entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(i));
     }

@@ -6,9 +6,13 @@
 // in the order the types first appear in the file (`Scripts`, with `AddSort` mapping a type to
 // its pass). Then, every frame, each entry whose `st` the play clock (ChartLoader::runTime)
 // has passed, strictly, sets its pass's strength to `sv` and tweens it to `ev` over
-// (et - st) / 1000 s with the tween service's default ease; the entry is then removed. A
-// running tween is not stopped by a later entry of the same type: the one created last wins
-// the frames they share.
+// (et - st) / 1000 s with the tween service's default ease; the entry is then removed.
+//
+// Overlapping entries of one type: the tween created last wins the frames they share. A
+// running tween that ends after the new entry's `et` goes on and takes over again when the new
+// one ends; one that would end by then is stopped, since the strength that a rise-then-fall
+// pair ("0 -> 0.8 until t", "0.8 -> 0 from t - 300 until t") leaves must not depend on which
+// tween frame timing lets finish last.
 //
 // The timeline plays only in story mode (StaticThings::isPlotMode). Outside it, or without an
 // effect file, the driver removes itself at the end of its first frame; the passes are still
@@ -39,6 +43,7 @@
 #include "engine/core/Component.h"
 #include "engine/render/Shader.h"
 #include "engine/tween/Ease.h"
+#include "engine/tween/Tween.h"
 
 class EffectLoader : public engine::Component {
 public:
@@ -62,5 +67,10 @@ public:
     void Update() override;
 
 private:
+    struct RunningTween {
+        engine::Tween tween;
+        float et = 0;  ///< the entry's end on the play clock
+    };
+    std::vector<std::vector<RunningTween>> running_;  // per pass, the tweens its entries started
     bool clockReadable_ = false;
 };

@@ -98,6 +98,38 @@ TEST(EffectLoader, AnEntryBeginsOnTheFirstFrameAfterItsStartAndEasesOverItsSpan)
     EXPECT_TRUE(w.DriverAlive());
 }
 
+TEST(EffectLoader, OverlappingEntriesOfOneTypeEndOnTheLaterEntrysValue) {
+    TimelineWorld w;
+    // A rise to 0.8 that a quick fall ends at the same time; then a long rise that a short dip
+    // interrupts.
+    w.WriteContent("Charts/Demo/Effect.json", R"({"Effects":[)" + Entry(1000, 3000, 0, 0.8f, "RadialBlur") + "," +
+                                                  Entry(2500, 3000, 0.8f, 0, "RadialBlur") + "," +
+                                                  Entry(4000, 8000, 0, 1, "Bloom") + "," + Entry(5000, 5500, 1, 0, "Bloom") + "]}");
+    w.AddDriver();
+    w.SetClock(0);
+    w.Frame();
+    ScreenEffect& radial = *w.Passes().at(0);
+    ScreenEffect& bloom = *w.Passes().at(1);
+    w.SetClock(1001);
+    w.Frame();
+    // The fall begins 50 ms of game time early, so the rise would finish after it.
+    for (int f = 0; f < 144; ++f) w.Frame();
+    w.SetClock(2501);
+    w.Frame();
+    for (int f = 0; f < 60; ++f) w.Frame();
+    EXPECT_EQ(radial.strength, 0.0f) << "not left at 0.8 by the rise ending a few frames later";
+
+    w.SetClock(4001);
+    w.Frame();
+    for (int f = 0; f < 99; ++f) w.Frame();
+    w.SetClock(5001);
+    w.Frame();
+    for (int f = 0; f < 24; ++f) w.Frame();
+    EXPECT_LT(bloom.strength, 0.5f) << "halfway down the dip";
+    for (int f = 0; f < 100; ++f) w.Frame();
+    EXPECT_GT(bloom.strength, 0.5f) << "the long rise goes on after the dip";
+}
+
 TEST(EffectLoader, OutsideStoryModeThePassesStayAtZeroAndTheDriverGoes) {
     TimelineWorld w;
     StaticThings::isPlotMode = false;
