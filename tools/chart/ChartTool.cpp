@@ -23,7 +23,7 @@ namespace {
 constexpr std::string_view kUsage =
     "usage: tovarin-chart check FILE...\n"
     "       tovarin-chart stats FILE\n"
-    "       tovarin-chart play FOLDER DIFFICULTY [--content DIR]\n"
+    "       tovarin-chart play FOLDER DIFFICULTY [--content DIR] [--content-overlay DIR]...\n"
     "DIFFICULTY is 0-4 or Easy, Normal, Ultra, Extreme, NEO; FOLDER is the song's folder under\n"
     "Charts/ of the content root, e.g. Chapter1/RainAlley.\n";
 
@@ -79,10 +79,14 @@ std::optional<int> ParseDifficulty(const std::string& s) {
 int Play(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, const std::filesystem::path& programFolder) {
     std::vector<std::string> positional;
     std::filesystem::path content = programFolder / "content";
+    std::vector<std::filesystem::path> overlays;
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--content") {
             if (i + 1 >= args.size()) return Usage(err);
             content = args[++i];
+        } else if (args[i] == "--content-overlay") {
+            if (i + 1 >= args.size()) return Usage(err);
+            overlays.emplace_back(args[++i]);
         } else {
             positional.push_back(args[i]);
         }
@@ -93,8 +97,8 @@ int Play(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
         err << "tovarin-chart: difficulty \"" << positional[1] << "\" is not 0-4 or a difficulty name\n";
         return 2;
     }
-    if (!std::filesystem::is_directory(content / "Charts" / positional[0])) {
-        err << "tovarin-chart: no song folder " << (content / "Charts" / positional[0]).string() << "\n";
+    if (!std::filesystem::is_directory(content)) {
+        err << "tovarin-chart: the content root " << content.string() << " is not a folder (name it with --content DIR)\n";
         return 2;
     }
 
@@ -116,6 +120,7 @@ int Play(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
     app::ScenarioSetup setup;
     setup.dataFolder = data;
     setup.content.root = content;
+    setup.content.overlays = overlays;
     int code = 0;
     {
         app::ScenarioRunner runner(std::move(*scenario), setup);

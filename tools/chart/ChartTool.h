@@ -5,7 +5,7 @@
 //
 //   tovarin-chart check FILE...
 //   tovarin-chart stats FILE
-//   tovarin-chart play FOLDER DIFFICULTY [--content DIR]
+//   tovarin-chart play FOLDER DIFFICULTY [--content DIR] [--content-overlay DIR]...
 
 #include <filesystem>
 #include <iosfwd>
