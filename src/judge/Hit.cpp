@@ -12,6 +12,7 @@ void Hit::OnEnable() {
 }
 
 void Hit::Begin() {
+    if (begun_ || !thisNote) return;
     const bool flick = thisNote->kind == NoteKind::Flick;
     engine::Transform& t = transform();
     t.SetLocalEulerAngles({90, -90, -90});

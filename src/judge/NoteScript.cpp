@@ -114,7 +114,10 @@ void NoteScript::SpawnMarker(const std::shared_ptr<const engine::Template>& tmpl
     engine::GameObject& marker = engine::ObjectPool::Of(scene()).Spawn(scene(), *tmpl, parent);
     marker.transform().SetPosition({at.x, at.y, 8});
     marker.transform().SetRotation(engine::Quaternion::Identity());
-    if (auto* hit = marker.GetComponent<::Hit>()) hit->thisNote = thisNote;
+    if (auto* hit = marker.GetComponent<::Hit>()) {
+        hit->thisNote = thisNote;
+        hit->Begin();  // in place before this frame is drawn
+    }
 }
 
 void NoteScript::PlaySounds() {

@@ -29,6 +29,7 @@
 #include "scenes/PlayingAnimations.h"
 #include "scenes/PlayingAssets.h"
 #include "scenes/PlayingGeometry.h"
+#include "scenes/PlayingHud.h"
 #include "state/StaticThings.h"
 
 namespace tovarin::scenes {
@@ -43,22 +44,6 @@ class AssetKeeper final : public engine::Component {
 public:
     explicit AssetKeeper(std::shared_ptr<const PlayingAssets> assets) : assets(std::move(assets)) {}
     std::shared_ptr<const PlayingAssets> assets;
-};
-
-/// Shows the chart's own background picture ("Charts/<chart>/bg") when it has one.
-class ChartBackground final : public engine::Component {
-public:
-    void Start() override {
-        auto* image = GetComponent<engine::RawImage>();
-        engine::ContentStore* store = engine::ContentStore::Current();
-        if (!image || !store || StaticThings::choosedChart.empty()) return;
-        const std::string path = "Charts/" + StaticThings::choosedChart + "/bg";
-        if (!store->Resolve(path, std::vector<std::string>{".png"})) return;  // a chart without a picture
-        if (auto texture = store->Load<engine::Texture>(path)) {
-            image->texture = std::move(texture);
-            image->color = engine::Color::White();
-        }
-    }
 };
 
 struct Rect {
@@ -123,13 +108,14 @@ void BuildHud(engine::Scene& s, GameObject& canvas, const PlayingAssets& assets)
     scroll.SetValueWithoutNotify(0);
     scroll.SetSize(0);
 
-    // The song, its difficulty and level, upper left.
+    // The song, its difficulty and level, upper left; the level follows the difficulty's name.
     Label(UIObject(s, "SongInfo", c, {{0, 1}, {0, 1}, {0, 1}, {40, -28}, {640, 48}}), "", 34,
           engine::TextAnchor::UpperLeft);
     Label(UIObject(s, "DifficultyInfo", c, {{0, 1}, {0, 1}, {0, 1}, {40, -80}, {220, 36}}), "", 26,
           engine::TextAnchor::UpperLeft, engine::Color{1, 0.85f, 0.45f});
-    Label(UIObject(s, "DifficultyNumber", c, {{0, 1}, {0, 1}, {0, 1}, {250, -80}, {120, 36}}), "", 26,
-          engine::TextAnchor::UpperLeft, engine::Color{1, 0.85f, 0.45f});
+    GameObject& level = UIObject(s, "DifficultyNumber", c, {{0, 1}, {0, 1}, {0, 1}, {200, -80}, {120, 36}});
+    Label(level, "", 26, engine::TextAnchor::UpperLeft, engine::Color{1, 0.85f, 0.45f}).bold = true;
+    level.AddComponent<DifficultyLine>();
 
     // Score, upper right beside the pause button.
     auto& score = Label(UIObject(s, "Score", c, {{1, 1}, {1, 1}, {1, 1}, {-150, -26}, {460, 64}}), "00000000", 56,
@@ -145,23 +131,30 @@ void BuildHud(engine::Scene& s, GameObject& canvas, const PlayingAssets& assets)
     icon.raycastTarget = false;
     toggle.targetGraphic = &icon;
 
-    // Combo in the middle of the top: pops on every judgment that counts.
-    GameObject& combo = UIObject(s, "ComboCount", c, {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -100}, {420, 100}});
-    Label(combo, "0", 84, engine::TextAnchor::MiddleCenter).bold = true;
+    // Combo at the middle of the top edge, small enough to stay clear of a triangle's top
+    // corner on a wide screen; it pops on every judgment that counts.
+    GameObject& combo = UIObject(s, "ComboCount", c, {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -12}, {420, 92}});
+    Label(combo, "0", 64, engine::TextAnchor::MiddleCenter).bold = true;
     combo.AddComponent<engine::Animator>(ComboController());
-    Label(UIObject(s, "ComboLabel", c, {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -196}, {420, 36}}), "COMBO", 26,
+    combo.AddComponent<ComboPlace>();
+    Label(UIObject(s, "ComboLabel", c, {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -92}, {420, 32}}), "COMBO", 22,
           engine::TextAnchor::MiddleCenter, dim);
 
-    // The pause panel, shown while paused, with the continue button.
+    // The pause panel, shown while paused: the field dimmed, and the continue button.
     GameObject& panel = Stretched(s, "PausePanel", c);
     Picture(panel, art.panel);
-    Label(UIObject(s, "Title", panel.transform(), {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 140}, {800, 90}}),
+    Label(UIObject(s, "Title", panel.transform(), {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 170}, {800, 90}}),
           "PAUSED", 72, engine::TextAnchor::MiddleCenter)
         .bold = true;
-    GameObject& cont = UIObject(s, "Continue", panel.transform(), {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -40}, {180, 180}});
-    Picture(cont, art.continueIcon);
+    GameObject& cont = UIObject(s, "Continue", panel.transform(), {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -10}, {200, 200}});
+    Picture(cont, art.buttonRing);
+    Picture(UIObject(s, "Icon", cont.transform(), {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {6, 0}, {110, 110}}),
+            art.continueIcon)
+        .raycastTarget = false;
     auto& resume = cont.AddComponent<Continue>();
     cont.AddComponent<engine::Button>().onClick.AddListener(resume, [&resume] { resume.ContinuePlay(); });
+    Label(UIObject(s, "Caption", panel.transform(), {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -150}, {400, 44}}),
+          "Continue", 30, engine::TextAnchor::MiddleCenter, dim);
     panel.SetActive(false);
 
     // A chart that cannot be played: what is wrong and a way back.
@@ -242,7 +235,7 @@ void BuildPlaying(engine::Scene& s) {
     bgCanvas.sortingLayer = -100;
     GameObject& picture = Stretched(s, "Picture", background.transform());
     auto& raw = picture.AddComponent<engine::RawImage>();
-    raw.color = engine::Color{0.05f, 0.06f, 0.1f, 1};
+    raw.texture = art.backdrop;  // until the chart's own picture replaces it
     raw.raycastTarget = false;
     picture.AddComponent<ChartBackground>();
     GameObject& cover = Stretched(s, "Cover", background.transform());

@@ -33,37 +33,44 @@ std::shared_ptr<const Sprite> MakeSprite(const PixelArt& art, const char* name, 
     return std::make_shared<const Sprite>(std::move(s));
 }
 
-/// A bar note seen from above: a rounded body in `color`, a white core line, a soft glow.
+// Bar notes lie almost flat on a lane face that the camera sees nearly edge-on, so their
+// length along the lane (the picture's height) shows as their thickness on screen, and what
+// tells the kinds apart must read across the lane: colour, width, the core line, beads and
+// chevrons. The pictures are 256 x 64 pixels (4 x 1 units before the note's scale).
+
+/// A tap: a solid rounded bar in `color` with a bright core line and a soft glow.
 PixelArt BarNote(Color color) {
-    PixelArt a(256, 32);
-    Vector2 c{128, 16};
-    a.Glow([&](Vector2 p) { return shape::RoundedBox(p, c, {118, 9}, 8); }, color, 6, 0.5f);
-    a.Paint([&](Vector2 p) { return shape::RoundedBox(p, c, {118, 9}, 8); }, color);
-    a.Paint([&](Vector2 p) { return shape::RoundedBox(p, c, {104, 2.5f}, 2.5f); }, kWhite.WithAlpha(0.9f));
+    PixelArt a(256, 64);
+    Vector2 c{128, 32};
+    a.Glow([&](Vector2 p) { return shape::RoundedBox(p, c, {116, 18}, 12); }, color, 12, 0.55f);
+    a.Paint([&](Vector2 p) { return shape::RoundedBox(p, c, {116, 18}, 12); }, color);
+    a.Paint([&](Vector2 p) { return shape::RoundedBox(p, c, {100, 6}, 6); }, kWhite.WithAlpha(0.95f));
     return a;
 }
 
+/// A drag: a slimmer bar with a row of white beads (a drag is caught, not struck).
 PixelArt DragNote() {
-    PixelArt a(256, 32);
-    Vector2 c{128, 16};
-    a.Glow([&](Vector2 p) { return shape::RoundedBox(p, c, {112, 6}, 6); }, kDragColor, 6, 0.45f);
-    a.Paint([&](Vector2 p) { return shape::RoundedBox(p, c, {112, 6}, 6); }, kDragColor);
-    for (int i = -3; i <= 3; ++i)  // a row of beads: a drag is caught, not struck
-        a.Paint([&](Vector2 p) { return shape::Circle(p, {128.0f + 30.0f * static_cast<float>(i), 16}, 3.0f); },
+    PixelArt a(256, 64);
+    Vector2 c{128, 32};
+    a.Glow([&](Vector2 p) { return shape::RoundedBox(p, c, {112, 13}, 13); }, kDragColor, 12, 0.5f);
+    a.Paint([&](Vector2 p) { return shape::RoundedBox(p, c, {112, 13}, 13); }, kDragColor);
+    for (int i = -3; i <= 3; ++i)
+        a.Paint([&](Vector2 p) { return shape::Circle(p, {128.0f + 30.0f * static_cast<float>(i), 32}, 7.0f); },
                 kWhite.WithAlpha(0.95f));
     return a;
 }
 
+/// A flick: a square-cornered bar with white chevrons pointing along the lane (swipe it).
 PixelArt FlickNote() {
-    PixelArt a(256, 32);
-    Vector2 c{128, 16};
-    a.Glow([&](Vector2 p) { return shape::RoundedBox(p, c, {112, 9}, 4); }, kFlickColor, 6, 0.5f);
-    a.Paint([&](Vector2 p) { return shape::RoundedBox(p, c, {112, 9}, 4); }, kFlickColor);
-    for (int i = -2; i <= 2; ++i) {  // chevrons pointing along the lane: swipe through it
+    PixelArt a(256, 64);
+    Vector2 c{128, 32};
+    a.Glow([&](Vector2 p) { return shape::RoundedBox(p, c, {112, 18}, 5); }, kFlickColor, 12, 0.55f);
+    a.Paint([&](Vector2 p) { return shape::RoundedBox(p, c, {112, 18}, 5); }, kFlickColor);
+    for (int i = -2; i <= 2; ++i) {
         float x = 128.0f + 40.0f * static_cast<float>(i);
         a.Paint(
             [&](Vector2 p) {
-                return std::min(shape::Segment(p, {x - 10, 9}, {x, 23}, 2.2f), shape::Segment(p, {x + 10, 9}, {x, 23}, 2.2f));
+                return std::min(shape::Segment(p, {x - 13, 20}, {x, 45}, 4.0f), shape::Segment(p, {x + 13, 20}, {x, 45}, 4.0f));
             },
             kWhite);
     }
@@ -133,10 +140,19 @@ PixelArt RingArt(Color color) {
     return a;
 }
 
+/// A hit marker: a streak that shoots from the line down the lane, its head (the top of the
+/// picture, the far end) bright, its tail fading towards the line. It lies flat on the face,
+/// so only its length along the lane shows.
 PixelArt Marker(Color color) {
-    PixelArt a(256, 64);
-    a.Glow([](Vector2 p) { return shape::RoundedBox(p, {128, 32}, {110, 3}, 3); }, color, 24, 0.45f);
-    a.Paint([](Vector2 p) { return shape::RoundedBox(p, {128, 32}, {110, 3}, 3); }, color.WithAlpha(0.8f));
+    PixelArt a(64, 256);
+    auto streak = [](Vector2 p) { return shape::RoundedBox(p, {32, 128}, {22, 124}, 10); };
+    auto fade = [](Vector2 p) {
+        float t = std::clamp(p.y / 256.0f, 0.0f, 1.0f);
+        return t * t;
+    };
+    a.Paint(streak, color, [&](Vector2 p) { return 0.85f * fade(p); });
+    a.Paint([](Vector2 p) { return shape::RoundedBox(p, {32, 128}, {7, 120}, 7); }, kWhite,
+            [&](Vector2 p) { return fade(p); });
     return a;
 }
 
@@ -152,6 +168,14 @@ PixelArt ContinueIcon() {
     return a;
 }
 
+/// A round button: a faint disc in a bright ring.
+PixelArt ButtonRing() {
+    PixelArt a(128, 128);
+    a.Paint([](Vector2 p) { return shape::Circle(p, {64, 64}, 60); }, kWhite.WithAlpha(0.08f));
+    a.Paint([](Vector2 p) { return shape::Ring(p, {64, 64}, 58, 3); }, kWhite.WithAlpha(0.9f));
+    return a;
+}
+
 PixelArt Band(Color color) {
     PixelArt a(512, 96);
     a.Paint([](Vector2 p) { return shape::RoundedBox(p, {256, 48}, {256, 48}, 0); }, color,
@@ -162,6 +186,22 @@ PixelArt Band(Color color) {
             });
     for (float y : {6.0f, 90.0f})
         a.Paint([&](Vector2 p) { return shape::RoundedBox(p, {256, y}, {240, 1.5f}, 1.5f); }, kWhite.WithAlpha(0.9f));
+    return a;
+}
+
+/// The play field's backdrop for a chart without a picture: deep blue rising to violet, with a
+/// soft light behind the middle (drawn small; it is shown stretched and smooth). Bright, as
+/// the background's dark cover dims it like a chart's picture.
+PixelArt Backdrop() {
+    PixelArt a(64, 64);
+    a.Paint([](Vector2 p) { return shape::RoundedBox(p, {32, 32}, {32, 32}, 0); }, Color{0.12f, 0.16f, 0.42f});
+    a.Paint([](Vector2 p) { return shape::RoundedBox(p, {32, 32}, {32, 32}, 0); }, Color{0.85f, 0.35f, 1.0f},
+            [](Vector2 p) { return 0.55f * std::clamp(p.y / 64.0f, 0.0f, 1.0f); });
+    a.Paint([](Vector2 p) { return shape::RoundedBox(p, {32, 32}, {32, 32}, 0); }, Color{0.45f, 0.75f, 1.0f},
+            [](Vector2 p) {
+                float dx = (p.x - 32) / 30, dy = (p.y - 30) / 24;
+                return 0.5f * std::clamp(1 - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
+            });
     return a;
 }
 
@@ -269,13 +309,16 @@ std::shared_ptr<const PlayingArt> PlayingArt::Make() {
     art->burstRingDouble = MakeSprite(RingArt(kDoubleColor), "Burst_Ring_Double", 64);
     art->flickFlare = MakeSprite(Flare(kFlickColor, 0.9f), "Burst_Flick", 64, {0.5f, 0.25f});
     art->flickRing = MakeSprite(RingArt(kFlickColor), "Burst_Flick_Ring", 64);
-    art->markerTap = MakeSprite(Marker(kTapColor), "Click_Tap", 64);
-    art->markerFlick = MakeSprite(Marker(kFlickColor), "Click_Flick", 64);
+    // 4 units across and 16 along the lane, from the marker's place forwards.
+    art->markerTap = MakeSprite(Marker(kTapColor), "Click_Tap", 16, {0.5f, 0});
+    art->markerFlick = MakeSprite(Marker(kFlickColor), "Click_Flick", 16, {0.5f, 0});
 
     art->pauseIcon = MakeSprite(PauseIcon(), "Pause_ToPause", 100);
     art->continueIcon = MakeSprite(ContinueIcon(), "Pause_ContinuePlaying", 100);
-    art->panel = MakeSprite(Plain(8, 8, Color{0.06f, 0.07f, 0.12f, 0.92f}), "Panel", 100);
+    art->buttonRing = MakeSprite(ButtonRing(), "ButtonRing", 100);
+    art->panel = MakeSprite(Plain(8, 8, Color{0.03f, 0.04f, 0.08f, 0.86f}), "Panel", 100);
     art->barFill = MakeSprite(Plain(8, 8, kWhite), "Bar", 100);
+    art->backdrop = Backdrop().ToTexture("Backdrop");
     art->bannerAP = MakeSprite(Band(kDoubleColor), "AP", 100);
     art->bannerFC = MakeSprite(Band(kTapColor), "FC", 100);
     art->lanes = LaneMesh();

@@ -5,10 +5,13 @@
 //
 // Every note picture is drawn in its final colours (the note pass tints sprites white), sized
 // so that the note template's scales give sensible sizes on the lanes:
-//   tap, drag, flick  4 x 0.5 units (scaled 0.8 / 0.65 across and 12 along the lane)
+//   tap, drag, flick  4 x 1 units (scaled 0.8 / 0.65 across and 12 along the lane: the
+//                     camera sees the lane faces nearly edge-on, so the length along the
+//                     lane is what makes a note thick enough on screen)
 //   hold              3.97 x 3.175 units, pivot at the near end: a hold's scale of 1 along the
 //                     lane covers exactly the lane length that a hold scale stands for
 //   triangle note     1.6 units (scaled 1.3), standing upright at a corner
+//   hit markers       4 x 16 units flat on the lane, from the marker's place forwards
 // The judgment triangle and the tempo line are white, so the triangle's fades and the tempo
 // line brightness multiply cleanly.
 
@@ -17,6 +20,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/Texture.h"
 
 namespace tovarin::scenes {
 
@@ -27,7 +31,9 @@ struct PlayingArt {
     SpritePtr tempoLine;
     SpritePtr burstFlare, burstFlareGood, burstRing, burstRingDouble, flickFlare, flickRing;
     SpritePtr markerTap, markerFlick;
-    SpritePtr pauseIcon, continueIcon, panel, barFill, bannerAP, bannerFC;
+    SpritePtr pauseIcon, continueIcon, buttonRing, panel, barFill, bannerAP, bannerFC;
+    /// The field's backdrop when a chart has no picture of its own.
+    std::shared_ptr<engine::Texture> backdrop;
     /// The three lane faces of a triangle in its local space, fading with depth.
     std::shared_ptr<engine::Mesh> lanes;
     engine::ClipPtr tapSound, dragSound, flickSound, allPerfectJingle, fullComboJingle;

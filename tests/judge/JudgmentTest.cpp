@@ -8,6 +8,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/render/SpriteRenderer.h"
 #include "judge/FingerTouches.h"
+#include "judge/Hit.h"
 #include "judge/HitParticle.h"
 #include "judge/JudgmentLog.h"
 #include "judge/JudgmentRules.h"
@@ -111,6 +112,15 @@ TEST(NoteJudgment, AJudgedTapSoundsAndShowsItsBurstOnTheLine) {
     EXPECT_EQ(b.localPosition(), (engine::Vector3{3, 0, 0}));
     EXPECT_EQ(b.localScale(), (engine::Vector3{2, 1.2f, 8}));
     EXPECT_FLOAT_EQ(bursts[0]->GetComponent<engine::SpriteRenderer>()->color.a, 0.3f) << "a plain perfect is faint";
+    // The marker lies on the lane in the note's place by the end of the frame it appears in,
+    // the frame that draws it first.
+    auto markers = w.scene().FindObjectsOfType<Hit>();
+    ASSERT_EQ(markers.size(), 1u);
+    const engine::Vector3 at = markers[0]->transform().localPosition();
+    EXPECT_FLOAT_EQ(at.x, 3);
+    EXPECT_FLOAT_EQ(at.y, 0);
+    const engine::Vector3 up = markers[0]->transform().localRotation() * engine::Vector3{0, 1, 0};
+    EXPECT_NEAR(up.z, 1, 1e-4f) << "the marker's length runs along the lane, not up the screen";
     EXPECT_EQ(Stats::perfect, 1);
     EXPECT_EQ(Stats::purePerfect, 0);
 }
