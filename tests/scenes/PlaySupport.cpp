@@ -101,11 +101,15 @@ Play RunPlay(const json& scenario) {
     return p;
 }
 
-std::unique_ptr<tovarin::app::ScenarioRunner> Runner(const json& scenario, int width, int height) {
+std::unique_ptr<tovarin::app::ScenarioRunner> Runner(
+    const json& scenario, int width, int height,
+    std::function<std::unique_ptr<engine::Backend>(int width, int height)> makeBackend) {
     auto parsed = tovarin::app::ParseScenario(scenario.dump(), "test scenario");
     EXPECT_TRUE(parsed.ok()) << parsed.error();
     if (!parsed.ok()) return nullptr;
-    auto runner = std::make_unique<tovarin::app::ScenarioRunner>(std::move(*parsed), Setup(FreshDataFolder(), width, height));
+    tovarin::app::ScenarioSetup setup = Setup(FreshDataFolder(), width, height);
+    setup.makeBackend = std::move(makeBackend);
+    auto runner = std::make_unique<tovarin::app::ScenarioRunner>(std::move(*parsed), std::move(setup));
     EXPECT_TRUE(runner->Start()) << runner->report().message;
     return runner;
 }

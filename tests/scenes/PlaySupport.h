@@ -38,7 +38,10 @@ struct Play {
 /// Runs the scenario to its end.
 Play RunPlay(const json& scenario);
 
-/// A runner for tests that look into the scene while it plays.
-std::unique_ptr<tovarin::app::ScenarioRunner> Runner(const json& scenario, int width = 1280, int height = 720);
+/// A runner for tests that look into the scene while it plays; headless unless a backend
+/// maker is given (pictures drawn by the real renderer).
+std::unique_ptr<tovarin::app::ScenarioRunner> Runner(
+    const json& scenario, int width = 1280, int height = 720,
+    std::function<std::unique_ptr<engine::Backend>(int width, int height)> makeBackend = {});
 
 }  // namespace playtest
