@@ -1,6 +1,6 @@
-// Replaces the global allocation functions with counting ones, so the tween benchmarks can show
-// that a frame allocates nothing. Kept in its own file so the replacements are never inlined
-// into their callers.
+// Replaces the global allocation functions with counting ones, so benchmarks can show how many
+// heap allocations a frame makes. Kept in its own file so the replacements are never inlined
+// into their callers; every benchmark that counts links this one file.
 
 #include <atomic>
 #include <cstddef>
