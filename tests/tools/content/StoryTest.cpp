@@ -6,6 +6,7 @@
 #include <set>
 
 #include "ContentFiles.h"
+#include "engine/video/VideoDecoder.h"
 
 using namespace contenttest;
 
@@ -192,6 +193,18 @@ TEST(DialogueThreads, EveryThreadPlaysAndUsesTheWholeFormat) {
             if (!c["Background"].get<std::string>().empty()) {
                 EXPECT_TRUE(Find(c["Background"].get<std::string>())) << c["Background"];
             }
+            if (const std::string video = c["Video"].get<std::string>(); !video.empty()) {
+                // The curtain's video opens with the game's decoder at its generated size.
+                const auto file = Find(video);
+                ASSERT_TRUE(file) << video;
+                std::string error;
+                auto decoder = engine::VideoDecoder::Open(*file, video, error);
+                ASSERT_TRUE(decoder) << error;
+                EXPECT_EQ(decoder->width(), 480);
+                EXPECT_EQ(decoder->height(), 270);
+                EXPECT_NEAR(decoder->duration(), 3.0, 0.2);
+                used.insert("video");
+            }
             if (!c["Music"].get<std::string>().empty()) {
                 EXPECT_TRUE(Find(c["Music"].get<std::string>())) << c["Music"];
                 used.insert("music");
@@ -202,7 +215,7 @@ TEST(DialogueThreads, EveryThreadPlaysAndUsesTheWholeFormat) {
     }
     EXPECT_GE(threads, 8);
     EXPECT_EQ(used, (std::set<std::string>{"choice", "curtains", "imgAlpha", "imgScale", "inserted", "move", "music", "no dialogue", "sound",
-                                           "timed", "title", "white"}));
+                                           "timed", "title", "video", "white"}));
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "Story.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <map>
 #include <optional>
 #include <string>
@@ -9,6 +11,7 @@
 #include "Catalogue.h"
 #include "Chart.h"
 #include "Rng.h"
+#include "Video.h"
 
 namespace contentgen {
 
@@ -108,6 +111,35 @@ const std::vector<Backdrop>& Backdrops() {
 }
 
 std::string BackdropPath(const std::string& key) { return "Story/Backgrounds/" + key; }
+
+/// The opening curtain's video: the tower's triangle wakes, its outline brightening out of the dark.
+constexpr const char* kOpeningVideo = "Story/Videos/Awakening";
+constexpr const char* kOpeningThread = "Plots/Chapter1/Awakening";
+
+std::vector<std::uint8_t> OpeningVideo() {
+    const VideoSize size;  // 480 x 270, 3 s at 24 frames per second
+    return EncodeVideo(size, [&](int index, std::span<std::uint8_t> rgba) {
+        const double t = static_cast<double>(index) / (size.frames - 1);
+        const double cx = size.width / 2.0, cy = size.height * 0.55, apothem = 45.0;
+        // Outward normals of an upright equilateral triangle's three edges.
+        constexpr double kNormals[3][2] = {{0.0, 1.0}, {0.8660254037844386, -0.5}, {-0.8660254037844386, -0.5}};
+        const double glow = 0.15 + 0.85 * t * t;
+        for (int y = 0; y < size.height; ++y)
+            for (int x = 0; x < size.width; ++x) {
+                const double px = x - cx, py = y - cy;
+                double sdf = -1e9;
+                for (const auto& n : kNormals) sdf = std::max(sdf, px * n[0] + py * n[1]);
+                sdf -= apothem;
+                const double line = std::exp(-std::abs(sdf) / (2.0 + 6.0 * t)) * glow;
+                const double sky = 0.35 * (1.0 - static_cast<double>(y) / size.height);
+                auto* p = &rgba[(static_cast<std::size_t>(y) * size.width + x) * 4];
+                p[0] = static_cast<std::uint8_t>(std::clamp(255.0 * (0.05 + 0.2 * sky + 0.9 * line), 0.0, 255.0));
+                p[1] = static_cast<std::uint8_t>(std::clamp(255.0 * (0.07 + 0.3 * sky + 0.95 * line), 0.0, 255.0));
+                p[2] = static_cast<std::uint8_t>(std::clamp(255.0 * (0.15 + 0.6 * sky + line), 0.0, 255.0));
+                p[3] = 255;
+            }
+    });
+}
 
 // ---------------------------------------------------------------------------------------------
 // Dialogue threads
@@ -261,7 +293,7 @@ Json ThreadJson(ThreadDef t) {
         Stage(c.events, onStage, true);
         Json cj;
         cj["Background"] = c.background.empty() ? "" : BackdropPath(c.background);
-        cj["Video"] = "";
+        cj["Video"] = t.file == kOpeningThread && &c == &t.curtains.front() ? kOpeningVideo : "";
         cj["Music"] = c.music;
         cj["VideoLoop"] = false;
         Json ev = Json::array();
@@ -582,6 +614,7 @@ std::vector<std::function<void()>> StoryJobs(ContentWriter& out) {
         for (const auto& t : Threads()) out.WriteText("Languages/zh_hans/" + t.file + ".json", ThreadJson(t).dump(2));
     });
     for (const auto& c : Cast()) jobs.push_back([&out, &c] { WriteCharacterPictures(out, c); });
+    jobs.push_back([&out] { out.Write(std::string(kOpeningVideo) + ".mp4", OpeningVideo()); });
     jobs.push_back([&out] {
         for (const auto& b : Backdrops())
             out.Write(BackdropPath(b.key) + ".png",
