@@ -304,6 +304,7 @@ std::shared_ptr<const PlayingArt> PlayingArt::Make() {
     art->tempoLine = MakeSprite(tempo.art, "TempoLine", tempo.pixelsPerUnit, tempo.pivot);
 
     art->burstFlare = MakeSprite(Flare(kTapColor, 0.9f), "Burst_Perfect", 64, {0.5f, 0.25f});
+    art->burstFlareDouble = MakeSprite(Flare(kDoubleColor, 0.9f), "Burst_Double", 64, {0.5f, 0.25f});
     art->burstFlareGood = MakeSprite(Flare(Color{0.45f, 1.0f, 0.55f}, 0.8f), "Burst_Good", 64, {0.5f, 0.25f});
     art->burstRing = MakeSprite(RingArt(kTapColor), "Burst_Ring", 64);
     art->burstRingDouble = MakeSprite(RingArt(kDoubleColor), "Burst_Ring_Double", 64);

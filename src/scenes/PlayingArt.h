@@ -29,7 +29,7 @@ struct PlayingArt {
     SpritePtr tap, tapDouble, drag, flick, hold, holdDouble, triangleNote, triangleNoteDouble;
     SpritePtr judgmentTriangle;  ///< the triangle's picture: its three judgment lines
     SpritePtr tempoLine;
-    SpritePtr burstFlare, burstFlareGood, burstRing, burstRingDouble, flickFlare, flickRing;
+    SpritePtr burstFlare, burstFlareGood, burstFlareDouble, burstRing, burstRingDouble, flickFlare, flickRing;
     SpritePtr markerTap, markerFlick;
     SpritePtr pauseIcon, continueIcon, buttonRing, panel, barFill, bannerAP, bannerFC;
     /// The field's backdrop when a chart has no picture of its own.

@@ -93,7 +93,7 @@ std::shared_ptr<const PlayingAssets> PlayingAssets::Make() {
     auto burst = BurstController();
     a->burstTapPerfect = Burst("HitParticle_Tap_Perfect", art, art->burstFlare, art->burstRing, burst);
     a->burstTapGood = Burst("HitParticle_Tap_Good", art, art->burstFlareGood, art->burstRing, burst);
-    a->burstTapDoublePerfect = Burst("HitParticle_Tap_Double_Perfect", art, art->burstFlare, art->burstRingDouble, burst);
+    a->burstTapDoublePerfect = Burst("HitParticle_Tap_Double_Perfect", art, art->burstFlareDouble, art->burstRingDouble, burst);
     a->burstTapDoubleGood = Burst("HitParticle_Tap_Double_Good", art, art->burstFlareGood, art->burstRingDouble, burst);
     a->burstFlick = Burst("HitParticle_Flick", art, art->flickFlare, art->flickRing, burst);
     a->markerTap = Marker("Click_Tap", art->markerTap);
