@@ -1,28 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <memory>
-#include <new>
 
 #include "engine/core/Engine.h"
 #include "engine/core/HeadlessBackend.h"
 #include "engine/pool/ObjectPool.h"
-
-// The replacement operators pair malloc with free, which GCC cannot see through.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-// Counts heap allocations of this test program so the steady-state test can check for none.
-namespace {
-std::atomic<long> g_allocations{0};
-}
-void* operator new(std::size_t n) {
-    ++g_allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "support/alloc/AllocationCounter.h"
 
 using namespace engine;
 
@@ -119,9 +102,9 @@ TEST_F(PoolTest, SteadyStateSpawningAllocatesNothing) {
     };
     cycle();  // settles container capacities (two frames: the start queue has two buffers)
     cycle();
-    long before = g_allocations.load();
+    long before = TestAllocationCount();
     for (int round = 0; round < 10; ++round) cycle();
-    EXPECT_EQ(g_allocations.load() - before, 0);
+    EXPECT_EQ(TestAllocationCount() - before, 0);
 }
 
 }  // namespace

@@ -3,9 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "support/alloc/AllocationCounter.h"
+
 #include "UITestWorld.h"
 
-long UITestAllocationCount();  // AllocationCounter.cpp
 
 using namespace engine;
 using engine::testing::UIWorld;
@@ -38,7 +39,7 @@ TEST(CanvasPass, TheLayoutPassAllocatesNothingOnceWarm) {
     Canvas& nested = w.AddCanvas("Nested");
     nested.transform().SetParent(&front.transform());
     for (int i = 0; i < 3; ++i) Canvas::ForceUpdateCanvases(w.scene());
-    long before = UITestAllocationCount();
+    long before = TestAllocationCount();
     for (int i = 0; i < 100; ++i) Canvas::ForceUpdateCanvases(w.scene());
-    EXPECT_EQ(UITestAllocationCount() - before, 0);
+    EXPECT_EQ(TestAllocationCount() - before, 0);
 }

@@ -1,5 +1,8 @@
-// Counts the heap allocations of the UI test program (CanvasPassTest checks the layout pass
-// makes none). In its own file so the replacements are never inlined into their callers.
+// Counts the heap allocations of a test program, so steady-state tests can check that a step
+// makes none. Link this file into the test program (the replacements apply to the whole
+// program); in its own file so they are never inlined into their callers.
+
+#include "support/alloc/AllocationCounter.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -9,7 +12,7 @@ namespace {
 std::atomic<long> g_allocations{0};
 }
 
-long UITestAllocationCount() { return g_allocations.load(std::memory_order_relaxed); }
+long TestAllocationCount() { return g_allocations.load(std::memory_order_relaxed); }
 
 void* operator new(std::size_t n) {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
