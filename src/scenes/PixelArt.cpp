@@ -22,26 +22,39 @@ void PixelArt::Blend(int x, int y, Color c, float coverage) {
     d = Color{mix(c.r, d.r), mix(c.g, d.g), mix(c.b, d.b), outA};
 }
 
-void PixelArt::Paint(const std::function<float(Vector2)>& distance, Color color,
-                     const std::function<float(Vector2)>& alpha) {
-    for (int y = 0; y < height_; ++y)
-        for (int x = 0; x < width_; ++x) {
-            Vector2 p{static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f};
-            float coverage = std::clamp(0.5f - distance(p), 0.0f, 1.0f);
-            if (coverage <= 0) continue;
-            if (alpha) coverage *= std::clamp(alpha(p), 0.0f, 1.0f);
-            Blend(x, y, color, coverage);
+// Shapes are proper signed distances (they change by at most one pixel per pixel moved), so a
+// block whose centre lies further outside than its half diagonal plus `reach` holds no pixel
+// the shape touches and is skipped: most pictures are small shapes on large canvases.
+template <class PerPixel>
+void PixelArt::ForEachReached(const std::function<float(Vector2)>& distance, float reach, PerPixel&& perPixel) {
+    constexpr int kBlock = 8;
+    const float skipBeyond = reach + kBlock * 0.70711f;
+    for (int by = 0; by < height_; by += kBlock)
+        for (int bx = 0; bx < width_; bx += kBlock) {
+            const int x1 = std::min(bx + kBlock, width_), y1 = std::min(by + kBlock, height_);
+            Vector2 centre{static_cast<float>(bx + x1) / 2, static_cast<float>(by + y1) / 2};
+            if (distance(centre) > skipBeyond) continue;
+            for (int y = by; y < y1; ++y)
+                for (int x = bx; x < x1; ++x) perPixel(x, y, Vector2{static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f});
         }
 }
 
+void PixelArt::Paint(const std::function<float(Vector2)>& distance, Color color,
+                     const std::function<float(Vector2)>& alpha) {
+    ForEachReached(distance, 0.5f, [&](int x, int y, Vector2 p) {
+        float coverage = std::clamp(0.5f - distance(p), 0.0f, 1.0f);
+        if (coverage <= 0) return;
+        if (alpha) coverage *= std::clamp(alpha(p), 0.0f, 1.0f);
+        Blend(x, y, color, coverage);
+    });
+}
+
 void PixelArt::Glow(const std::function<float(Vector2)>& distance, Color color, float radius, float peak) {
-    for (int y = 0; y < height_; ++y)
-        for (int x = 0; x < width_; ++x) {
-            Vector2 p{static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f};
-            float d = distance(p);
-            float t = d <= 0 ? 1.0f : std::clamp(1.0f - d / radius, 0.0f, 1.0f);
-            Blend(x, y, color, peak * t * t * (3 - 2 * t));
-        }
+    ForEachReached(distance, radius, [&](int x, int y, Vector2 p) {
+        float d = distance(p);
+        float t = d <= 0 ? 1.0f : std::clamp(1.0f - d / radius, 0.0f, 1.0f);
+        Blend(x, y, color, peak * t * t * (3 - 2 * t));
+    });
 }
 
 std::shared_ptr<engine::Texture> PixelArt::ToTexture(std::string name) const {

@@ -22,6 +22,10 @@ public:
     [[nodiscard]] int width() const { return width_; }
     [[nodiscard]] int height() const { return height_; }
 
+    // `distance` must be a proper signed distance in pixels (changing by at most one pixel per
+    // pixel moved: the shapes below and their unions, intersections and outlines are): blocks
+    // it proves out of reach are skipped.
+
     /// Paints `color` wherever `distance` (pixels, negative inside) is below zero, with a
     /// one-pixel soft edge; `alpha` may vary the opacity over the picture (x, y in pixels).
     void Paint(const std::function<float(engine::Vector2)>& distance, engine::Color color,
@@ -36,6 +40,8 @@ public:
 
 private:
     void Blend(int x, int y, engine::Color c, float coverage);
+    template <class PerPixel>
+    void ForEachReached(const std::function<float(engine::Vector2)>& distance, float reach, PerPixel&& perPixel);
 
     int width_, height_;
     std::vector<engine::Color> pixels_;
