@@ -6,6 +6,7 @@
 #include "engine/core/Mathf.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/LineRenderer.h"
+#include "engine/ui/UIMesh.h"
 
 namespace engine {
 namespace {
@@ -60,6 +61,17 @@ void DrawGeometry::AddFan(const Matrix4x4& m, std::span<const Vector2> points, s
     for (std::size_t i = 0; i < points.size(); ++i)
         vertices.push_back(Vertex(m.MultiplyPoint3x4({points[i].x, points[i].y, 0}), uvs[i], color));
     for (std::uint32_t i = 1; i + 1 < points.size(); ++i) indices.insert(indices.end(), {base, base + i, base + i + 1});
+}
+
+void DrawGeometry::AddMesh(const Matrix4x4& m, const UIMesh& mesh, Rect uv, Color tint) {
+    auto base = static_cast<std::uint32_t>(vertices.size());
+    for (const UIVertex& v : mesh.vertices) {
+        const Color c{v.color[0] / 255.0f * tint.r, v.color[1] / 255.0f * tint.g, v.color[2] / 255.0f * tint.b,
+                      v.color[3] / 255.0f * tint.a};
+        vertices.push_back(Vertex(m.MultiplyPoint3x4(v.position), {uv.x + v.uv.x * uv.width, uv.y + v.uv.y * uv.height},
+                                  PackColor(c)));
+    }
+    for (std::uint32_t i : mesh.indices) indices.push_back(base + i);
 }
 
 std::vector<Vector2> RadialFillFan(const Image& image) {

@@ -17,6 +17,7 @@ namespace engine {
 
 class Image;
 class LineRenderer;
+struct UIMesh;
 
 struct DrawVertex {
     float x, y, z;
@@ -43,6 +44,9 @@ struct DrawGeometry {
     /// A fan around points[0] (local space of `m`); uvs given per point.
     void AddFan(const Matrix4x4& m, std::span<const Vector2> points, std::span<const Vector2> uvs,
                 std::array<std::uint8_t, 4> color);
+    /// A graphic's own mesh (local space of `m`, indices valid as MeshGraphic keeps them): each
+    /// vertex colour times `tint`, each uv mapped into `uv` (0..1 of the mesh becomes that area).
+    void AddMesh(const Matrix4x4& m, const UIMesh& mesh, Rect uv, Color tint);
 };
 
 /// The filled part of a radially filled image as a fan in 0..1 rect units (first point the

@@ -16,6 +16,7 @@
 #include "engine/render/Shader.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/MeshGraphic.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -166,6 +167,8 @@ void UiDrawer::DrawGraphic(Graphic& g, const Clip& clip) {
         DrawImage(*image, clip);
     else if (auto* raw = dynamic_cast<RawImage*>(&g))
         DrawRawImage(*raw, clip);
+    else if (auto* mesh = dynamic_cast<MeshGraphic*>(&g))
+        DrawMeshGraphic(*mesh, clip);
 }
 
 namespace {
@@ -275,6 +278,22 @@ void UiDrawer::DrawRawImage(RawImage& image, const Clip& clip) {
     DrawGeometry& geo = device_.Batch(StateFor(device_, image, texture, texel, UiShader(), inCamera_, toClip_, clip));
     geo.AddQuad(image.transform().localToWorldMatrix(), image.rectTransform().rect(), uv,
                 PackColor(image.EffectiveColor()));
+}
+
+void UiDrawer::DrawMeshGraphic(MeshGraphic& graphic, const Clip& clip) {
+    const UIMesh& mesh = graphic.mesh();
+    if (mesh.indices.empty()) return;
+    GLuint texture = device_.resources().white();
+    Vector4 texel{1, 1, 1, 1};
+    Rect uv{0, 0, 1, 1};
+    if (auto tex = graphic.mainTexture()) {
+        texture = device_.resources().TextureId(*tex);
+        texel = device_.TexelSize(*tex);
+    } else if (!graphic.material) {
+        PlainWhite(texture, uv);
+    }
+    DrawGeometry& geo = device_.Batch(StateFor(device_, graphic, texture, texel, UiShader(), inCamera_, toClip_, clip));
+    geo.AddMesh(graphic.transform().localToWorldMatrix(), mesh, uv, graphic.EffectiveColor());
 }
 
 void UiDrawer::DrawText(Text& text, const Clip& clip) {

@@ -16,6 +16,7 @@ class Canvas;
 class GlDevice;
 class Graphic;
 class Image;
+class MeshGraphic;
 class RawImage;
 class Scene;
 class Text;
@@ -47,6 +48,7 @@ private:
     void DrawGraphic(Graphic& g, const Clip& clip);
     void DrawImage(Image& image, const Clip& clip);
     void DrawRawImage(RawImage& image, const Clip& clip);
+    void DrawMeshGraphic(MeshGraphic& graphic, const Clip& clip);
     void DrawText(Text& text, const Clip& clip);
     void PlainWhite(unsigned& texture, Rect& uv);
     Clip ClipOf(const Transform& t, const class RectTransform& rt, const Clip& outer) const;

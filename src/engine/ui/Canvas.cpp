@@ -9,6 +9,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/LayoutGroup.h"
+#include "engine/ui/MeshGraphic.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {
@@ -211,9 +212,14 @@ void Canvas::LayoutSubtree(Transform& t, const Rect& parentRect) {
 
 void Canvas::LayoutNode(RectTransform& rt, const Rect& parentRect) {
     rt.ApplyLocalIn(parentRect);
-    if (rt.gameObject().activeInHierarchy())
-        for (LayoutGroup* lg : rt.uiComponents().layoutGroups)
+    const UIComponents& ui = rt.uiComponents();
+    if ((!ui.layoutGroups.empty() || !ui.meshGraphics.empty()) && rt.gameObject().activeInHierarchy()) {
+        for (LayoutGroup* lg : ui.layoutGroups)
             if (lg->isActiveAndEnabled()) lg->ArrangeChildren(parentRect);
+        // Placed by now (parents are laid out first), so the pixel-adjusted rect is final.
+        for (MeshGraphic* mg : ui.meshGraphics)
+            if (mg->enabled()) mg->UpdateGeometry();
+    }
     Rect mine = rt.RectIn(parentRect);
     for (const RectTransform::Child& child : rt.children()) {
         if (child.rect)

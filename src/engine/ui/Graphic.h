@@ -10,6 +10,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Vector.h"
 #include "engine/render/Material.h"
+#include "engine/render/Rect.h"
 
 #include <memory>
 
@@ -40,6 +41,11 @@ public:
     void SetTint(Color c) { tint_ = c; }
     /// color * tint, with the canvas-group alpha multiplied into the alpha.
     [[nodiscard]] Color EffectiveColor() const;
+
+    /// The rect (local space, relative to the pivot) with its edges moved to whole screen
+    /// pixels when the graphic is drawn in screen pixels (an overlay canvas) and its transform
+    /// keeps the axes; the plain rect otherwise. Geometry built in it has crisp edges.
+    [[nodiscard]] Rect GetPixelAdjustedRect() const;
 
     /// Whether a point inside the rect (local space of this object, relative to the pivot)
     /// counts as a hit; the rect test has already passed. The default accepts every point.

@@ -11,6 +11,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/LayoutGroup.h"
+#include "engine/ui/MeshGraphic.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIRaycaster.h"
 
@@ -154,6 +155,7 @@ const UIComponents& RectTransform::uiComponents() const {
         snapshot_.push_back(c->LifeToken());
         Component* p = c.get();
         if (auto* g = dynamic_cast<Graphic*>(p)) uiComponents_.graphics.push_back(g);
+        if (auto* mg = dynamic_cast<MeshGraphic*>(p)) uiComponents_.meshGraphics.push_back(mg);
         if (auto* t = dynamic_cast<Text*>(p); t && !uiComponents_.text) uiComponents_.text = t;
         if (auto* cv = dynamic_cast<Canvas*>(p)) uiComponents_.canvases.push_back(cv);
         if (auto* cg = dynamic_cast<CanvasGroup*>(p)) uiComponents_.groups.push_back(cg);

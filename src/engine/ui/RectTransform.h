@@ -36,6 +36,7 @@ class CanvasGroup;
 class Graphic;
 class LayoutElement;
 class LayoutGroup;
+class MeshGraphic;
 class RectMask;
 class Scene;
 class Text;
@@ -48,6 +49,7 @@ struct UIComponents {
     std::vector<Canvas*> canvases;
     std::vector<CanvasGroup*> groups;
     std::vector<LayoutGroup*> layoutGroups;
+    std::vector<MeshGraphic*> meshGraphics;
     RectMask* mask = nullptr;
     LayoutElement* layoutElement = nullptr;
     Text* text = nullptr;

@@ -7,6 +7,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/LineRenderer.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UIMesh.h"
 
 namespace engine {
 namespace {
@@ -71,6 +72,28 @@ TEST(DrawGeometry, AspectFitAndQuadCorners) {
     EXPECT_EQ(g.vertices[2].x, 12);
     EXPECT_EQ(g.vertices[2].y, 22);
     EXPECT_EQ(g.indices, (std::vector<std::uint32_t>{0, 1, 2, 0, 2, 3}));
+}
+
+TEST(DrawGeometry, OwnMeshesJoinABatchTintedWithTheirUvsMappedIntoTheTexture) {
+    UIMesh mesh;
+    mesh.AddVertex({0, 0, 0}, {0, 0}, {255, 128, 0, 255});
+    mesh.AddVertex({4, 0, 0}, {1, 0}, {255, 128, 0, 255});
+    mesh.AddVertex({0, 4, 0}, {0.5f, 1}, {0, 0, 255, 100});
+    mesh.AddTriangle(0, 1, 2);
+    DrawGeometry g;
+    g.AddQuad(Matrix4x4{}, {0, 0, 1, 1}, {0, 0, 1, 1}, PackColor(Color::White()));
+    g.AddMesh(Matrix4x4::TRS({10, 20, 0}, Quaternion::Identity(), {2, 2, 1}), mesh, {0.5f, 0.25f, 0.5f, 0.5f},
+              Color{0.5f, 1, 1, 0.5f});
+    ASSERT_EQ(g.vertices.size(), 7u);
+    EXPECT_EQ(g.indices, (std::vector<std::uint32_t>{0, 1, 2, 0, 2, 3, 4, 5, 6})) << "indices follow the quad's vertices";
+    const DrawVertex& v = g.vertices[5];
+    EXPECT_EQ(v.x, 18);
+    EXPECT_EQ(v.y, 20);
+    EXPECT_FLOAT_EQ(v.u, 1);
+    EXPECT_FLOAT_EQ(v.v, 0.25f);
+    EXPECT_EQ(v.rgba, (std::array<std::uint8_t, 4>{128, 128, 0, 128})) << "vertex colour times the tint";
+    EXPECT_FLOAT_EQ(g.vertices[6].u, 0.75f);
+    EXPECT_EQ(g.vertices[6].rgba[3], 50);
 }
 
 TEST(DrawGeometry, LineStripsFaceTheCameraWithWidthsAndColoursAlongTheLine) {

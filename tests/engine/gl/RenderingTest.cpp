@@ -15,6 +15,7 @@
 #include "engine/render/TemporaryRenderTargets.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/MeshGraphic.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -90,6 +91,29 @@ void main() {
 
     SdlBackend* backend_ = nullptr;
     std::unique_ptr<Engine> eng_;
+};
+
+/// Its rect in two halves: the left one in `left`, the right one in `right` (vertex colours).
+class TwoTone final : public MeshGraphic {
+public:
+    Color left{1, 1, 0}, right{0.4f, 1, 1};
+    std::shared_ptr<Texture> texture;
+    [[nodiscard]] std::shared_ptr<Texture> mainTexture() const override { return texture; }
+
+protected:
+    void OnPopulateMesh(UIMesh& m) override {
+        const Rect r = GetPixelAdjustedRect();
+        const float mid = r.x + r.width / 2;
+        auto half = [&](float x0, float x1, Color c) {
+            const auto k = static_cast<std::uint32_t>(m.vertices.size());
+            for (Vector2 p : {Vector2{x0, r.yMin()}, Vector2{x0, r.yMax()}, Vector2{x1, r.yMax()}, Vector2{x1, r.yMin()}})
+                m.AddVertex({p.x, p.y, 0}, {(p.x - r.x) / r.width, (p.y - r.y) / r.height}, ToColor32(c));
+            m.AddTriangle(k, k + 1, k + 2);
+            m.AddTriangle(k + 2, k + 3, k);
+        };
+        half(r.xMin(), mid, left);
+        half(mid, r.xMax(), right);
+    }
 };
 
 /// Halves the picture through a quarter-size temporary target and back.
@@ -275,6 +299,35 @@ TEST_F(RenderingTest, CameraCanvasesSortAmongTheRenderers) {
     EXPECT_TRUE(ColorAt(*picture, 60, 30, Color{0, 0, 1})) << "the background";
     EXPECT_TRUE(ColorAt(*picture, 35, 18, Color{1, 0, 0})) << "the sprite in front of the background";
     EXPECT_TRUE(ColorAt(*picture, 10, 18, Color{0, 1, 0})) << "the front canvas over everything";
+}
+
+TEST_F(RenderingTest, OwnMeshesDrawVertexColoursTimesTheGraphicsColourAndBatchWithPanels) {
+    MakeCamera(Color{0, 0, 0});
+    GameObject& canvas = Canvas();
+    auto place = [&](const char* name, Rect r) -> GameObject& {
+        GameObject& g = CreateUIObject(scene(), name, &canvas.transform());
+        RectTransform& rt = EnsureRectTransform(g);
+        rt.SetAnchors({0, 0}, {0, 0});
+        rt.SetPivot({0, 0});
+        rt.SetSizeDelta(r.size());
+        rt.SetAnchoredPosition(r.position());
+        return g;
+    };
+    place("Panel", {0, 0, 16, 36}).AddComponent<Image>().color = Color{0.2f, 0.2f, 0.2f};
+    TwoTone& mesh = place("Mesh", {16, 0, 32, 36}).AddComponent<TwoTone>();
+    mesh.color = Color{1, 0.5f, 1};
+    eng_->Frame();
+    auto picture = Graphics::ReadPixels(nullptr);
+    EXPECT_TRUE(ColorAt(*picture, 8, 18, Color{0.2f, 0.2f, 0.2f})) << "the panel";
+    EXPECT_TRUE(ColorAt(*picture, 24, 18, Color{1, 0.5f, 0})) << "left half";
+    EXPECT_TRUE(ColorAt(*picture, 40, 18, Color{0.4f, 0.5f, 1})) << "right half";
+    EXPECT_TRUE(ColorAt(*picture, 56, 18, Color{0, 0, 0})) << "nothing drawn beside it";
+    EXPECT_EQ(Graphics::lastFrameStats().drawCalls, 1) << "plain meshes sample the same white as plain panels";
+
+    mesh.texture = Texture::Create("half", 1, 1, Color{0.5f, 1, 1});
+    eng_->Frame();
+    EXPECT_TRUE(ColorAt(*Graphics::ReadPixels(nullptr), 24, 18, Color{0.5f, 0.5f, 0}, 4.0f / 255))
+        << "texture times vertex colour times colour";
 }
 
 TEST_F(RenderingTest, LabelsAndPlainPanelsShareDrawCalls) {
