@@ -25,24 +25,31 @@ void PixelArt::Blend(int x, int y, Color c, float coverage) {
 // Shapes are proper signed distances (they change by at most one pixel per pixel moved), so a
 // block whose centre lies further outside than its half diagonal plus `reach` holds no pixel
 // the shape touches and is skipped: most pictures are small shapes on large canvases.
+// Shapes are proper signed distances (they change by at most one pixel per pixel moved), so a
+// block whose centre lies further outside than its half diagonal plus `reach` holds no pixel
+// the shape touches and is skipped, and a block whose centre lies deeper inside than its half
+// diagonal plus half a pixel is covered whole: most pictures are small shapes on large
+// canvases, and filled shapes are mostly inside.
 template <class PerPixel>
 void PixelArt::ForEachReached(const std::function<float(Vector2)>& distance, float reach, PerPixel&& perPixel) {
     constexpr int kBlock = 8;
-    const float skipBeyond = reach + kBlock * 0.70711f;
+    constexpr float kHalfDiagonal = kBlock * 0.70711f;
     for (int by = 0; by < height_; by += kBlock)
         for (int bx = 0; bx < width_; bx += kBlock) {
             const int x1 = std::min(bx + kBlock, width_), y1 = std::min(by + kBlock, height_);
-            Vector2 centre{static_cast<float>(bx + x1) / 2, static_cast<float>(by + y1) / 2};
-            if (distance(centre) > skipBeyond) continue;
+            const float d = distance(Vector2{static_cast<float>(bx + x1) / 2, static_cast<float>(by + y1) / 2});
+            if (d > reach + kHalfDiagonal) continue;
+            const bool inside = d < -(kHalfDiagonal + 0.5f);
             for (int y = by; y < y1; ++y)
-                for (int x = bx; x < x1; ++x) perPixel(x, y, Vector2{static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f});
+                for (int x = bx; x < x1; ++x)
+                    perPixel(x, y, Vector2{static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f}, inside);
         }
 }
 
 void PixelArt::Paint(const std::function<float(Vector2)>& distance, Color color,
                      const std::function<float(Vector2)>& alpha) {
-    ForEachReached(distance, 0.5f, [&](int x, int y, Vector2 p) {
-        float coverage = std::clamp(0.5f - distance(p), 0.0f, 1.0f);
+    ForEachReached(distance, 0.5f, [&](int x, int y, Vector2 p, bool inside) {
+        float coverage = inside ? 1.0f : std::clamp(0.5f - distance(p), 0.0f, 1.0f);
         if (coverage <= 0) return;
         if (alpha) coverage *= std::clamp(alpha(p), 0.0f, 1.0f);
         Blend(x, y, color, coverage);
@@ -50,8 +57,8 @@ void PixelArt::Paint(const std::function<float(Vector2)>& distance, Color color,
 }
 
 void PixelArt::Glow(const std::function<float(Vector2)>& distance, Color color, float radius, float peak) {
-    ForEachReached(distance, radius, [&](int x, int y, Vector2 p) {
-        float d = distance(p);
+    ForEachReached(distance, radius, [&](int x, int y, Vector2 p, bool inside) {
+        float d = inside ? 0.0f : distance(p);
         float t = d <= 0 ? 1.0f : std::clamp(1.0f - d / radius, 0.0f, 1.0f);
         Blend(x, y, color, peak * t * t * (3 - 2 * t));
     });
@@ -59,7 +66,8 @@ void PixelArt::Glow(const std::function<float(Vector2)>& distance, Color color, 
 
 std::shared_ptr<engine::Texture> PixelArt::ToTexture(std::string name) const {
     std::vector<std::uint8_t> rgba(pixels_.size() * 4);
-    auto byte = [](float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    // Rounds to nearest (the value is never negative, so adding a half and truncating does).
+    auto byte = [](float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
     for (std::size_t i = 0; i < pixels_.size(); ++i) {
         rgba[i * 4 + 0] = byte(pixels_[i].r);
         rgba[i * 4 + 1] = byte(pixels_[i].g);

@@ -308,6 +308,13 @@ PixelArt Backdrop() {
 }  // namespace
 
 std::shared_ptr<const SongChooseArt> SongChooseArt::Make() {
+    // Drawn once per process (about 15 ms): the pictures never change, and reopening the
+    // screen should not draw them again.
+    static const std::shared_ptr<const SongChooseArt> art = Draw();
+    return art;
+}
+
+std::shared_ptr<const SongChooseArt> SongChooseArt::Draw() {
     auto art = std::make_shared<SongChooseArt>();
     const float rankPpu = 100;
     art->rankD = MakeSprite(Rank(GlyphD, Color{0.62f, 0.64f, 0.70f}, false), "D", rankPpu);

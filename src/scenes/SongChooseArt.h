@@ -49,8 +49,11 @@ struct SongChooseArt {
     SpritePtr purchaseBurst; ///< purchase effect picture (white/gold burst), 256 px
     std::shared_ptr<engine::Texture> backdrop;  ///< screen background when no song picture
 
-    /// Draws everything (a few milliseconds, no file I/O).
+    /// The pictures, drawn on the first call (no file I/O) and shared afterwards: every
+    /// caller gets the same object, including the one tilePictureMaterial.
     static std::shared_ptr<const SongChooseArt> Make();
+    /// Draws a new set (Make keeps the first one).
+    static std::shared_ptr<const SongChooseArt> Draw();
 };
 
 }  // namespace tovarin::scenes
