@@ -26,6 +26,10 @@ const FunctionClass* SegmentFor(std::span<const FunctionClass> segments, float t
     return found;
 }
 
+bool LaneNeverFalls(std::span<const FunctionClass> segments) {
+    return std::all_of(segments.begin(), segments.end(), [](const FunctionClass& s) { return s.k >= 0; });
+}
+
 namespace {
 const FunctionClass* SegmentOrFirst(std::span<const FunctionClass> segments, float t) {
     if (const FunctionClass* s = SegmentFor(segments, t)) return s;

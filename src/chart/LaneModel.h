@@ -31,6 +31,9 @@ inline constexpr double kMaxTempoLines = 200000;
 /// The last segment in list order whose startTime <= t, or nullptr when t precedes them all.
 [[nodiscard]] const FunctionClass* SegmentFor(std::span<const FunctionClass> segments, float t);
 
+/// True when every segment's speed factor is >= 0, so lane positions never fall as time goes on.
+[[nodiscard]] bool LaneNeverFalls(std::span<const FunctionClass> segments);
+
 /// Lane position of `t`. A time before every segment (outside the chart limits, refused by the
 /// chart check) is placed by the segment that starts first.
 [[nodiscard]] float LanePosition(std::span<const FunctionClass> segments, float t, int speed);

@@ -24,6 +24,15 @@ constexpr std::array<const char*, 5> kTriangleChartNames = {"Easy", "Normal", "U
 
 bool ByStartTime(const TriangleEvents& a, const TriangleEvents& b) { return a.startTime < b.startTime; }
 
+/// Whether neither time nor lane position ever falls along the list (NaN counts as falling).
+bool RisesInTimeAndLane(const std::vector<::NoteStatus*>& list) {
+    for (std::size_t i = 1; i < list.size(); ++i) {
+        if (!(list[i - 1]->hitTime <= list[i]->hitTime) || !(list[i - 1]->positionZ <= list[i]->positionZ))
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 void TriangleLoader::ResetEventValues() {
@@ -74,6 +83,7 @@ float TriangleLoader::SelfHoldingScale(float hold, float hit) const {
 void TriangleLoader::AddTempoLine() {
     tempoStore_.clear();
     TempoLines.clear();
+    spawnedLines_ = 0;
     if (NoteStatus.empty()) return;
     const float lastNote = NoteStatus.back()->hitTime;
     const std::vector<tovarin::TempoLineRun> runs = tovarin::TempoLineRuns(Tempos, lastNote);
@@ -149,9 +159,20 @@ void TriangleLoader::TriangleLoad() {
     std::stable_sort(NoteStatus.begin(), NoteStatus.end(),
                      [](const ::NoteStatus* a, const ::NoteStatus* b) { return a->leftTime < b->leftTime; });
 
+    spawnedNotes_ = 0;
+
     const bool hiddenLines = !Event_Alpha.empty() && Event_Alpha.front().startTime == 0 &&
                              Event_Alpha.front().startValue == 0 && Event_Alpha.front().endValue == 0;
+    tempoStore_.clear();
+    TempoLines.clear();
+    spawnedLines_ = 0;
     if (!hiddenLines) AddTempoLine();
+
+    // Whether the passes may stop at the spawn horizon: the lane never falls and the lists
+    // rise in both time and position (float rounding at a segment's start included).
+    const bool laneRises = tovarin::LaneNeverFalls(FunctionList);
+    notesMayStopEarly_ = laneRises && RisesInTimeAndLane(NoteStatus);
+    linesMayStopEarly_ = laneRises && RisesInTimeAndLane(TempoLines);
 
     ChartLoader::totalNotes += static_cast<int>(NoteStatus.size());
 

@@ -27,6 +27,14 @@
 //
 // Records live in storage that does not move while the triangle lives; `NoteStatus` and
 // `TempoLines` list pointers to them, in time order.
+//
+// Cost per frame: the passes walk only the records up to the spawn horizon, not the whole
+// chart. A record beyond it (not in view, no object, far from due) is left as it is, and so is
+// every record after it once the build found the list rising in both time and lane position
+// (every speed factor >= 0) and no later record holds an object: the whole walk would do
+// nothing to them but refresh their leftTime, which no one reads before they come into view.
+// A triangle with a negative speed factor, or records whose lane positions fall anywhere,
+// always walks its whole lists.
 
 #include <array>
 #include <memory>
@@ -124,7 +132,8 @@ private:
     void ApplyEvents();
     void MoveNotes();
     void MoveTempoLines();
-    void HandBackNote(::NoteStatus& r);
+    /// Returns r's object to the pool; `spawned` counts the spawned records of r's list.
+    void HandBackNote(::NoteStatus& r, int& spawned);
     void HandBackCollider(::NoteStatus& r);
     void SpawnNote(::NoteStatus& r);
     void SpawnCollider(::NoteStatus& r);
@@ -132,6 +141,12 @@ private:
     std::vector<::NoteStatus> noteStore_;
     std::vector<::NoteStatus> tempoStore_;
     const ChartList* entry_ = nullptr;  // during the build only
+    // The passes may stop at the spawn horizon (see the header comment); decided by the build.
+    bool notesMayStopEarly_ = false;
+    bool linesMayStopEarly_ = false;
+    // Records of NoteStatus and TempoLines that hold a spawned object now.
+    int spawnedNotes_ = 0;
+    int spawnedLines_ = 0;
     bool inScene_ = false;
     bool built_ = false;
 };

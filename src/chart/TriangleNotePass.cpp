@@ -2,6 +2,11 @@
 // judging what was hit, ending and breaking holds, misses, and removal at the end of the pass.
 // Nothing here allocates in steady state: objects come from the pool and the removal queues
 // were reserved by the build.
+//
+// Both passes stop at the first record beyond the spawn horizon when the build allowed it and
+// no later record holds an object. Why that changes nothing: the lists rise in time and lane
+// position, so every later record is as far away and as far from due; it holds no object, so
+// the whole walk would neither spawn, place, judge nor remove it, only refresh its leftTime.
 
 #include <algorithm>
 
@@ -31,9 +36,10 @@ void RemoveFirst(std::vector<NoteStatus*>& list, int id) {
 
 }  // namespace
 
-void TriangleLoader::HandBackNote(::NoteStatus& r) {
+void TriangleLoader::HandBackNote(::NoteStatus& r, int& spawned) {
     if (r.isInstantiated) {
         if (engine::GameObject* note = r.Note.Get()) engine::ObjectPool::Of(scene()).Despawn(*note);
+        --spawned;
     }
     r.isInstantiated = false;
 }
@@ -72,6 +78,7 @@ void TriangleLoader::SpawnNote(::NoteStatus& r) {
     }
     if (r.NoteScript) r.NoteScript->init();
     r.isInstantiated = true;
+    ++spawnedNotes_;
 }
 
 void TriangleLoader::SpawnCollider(::NoteStatus& r) {
@@ -102,12 +109,16 @@ void TriangleLoader::MoveNotes() {
         const float offsetMs = static_cast<float>(StaticThings::offset);
         const auto E = [N](float v) { return tovarin::AcceleratedDistance(v, N); };
 
+        int spawnedBefore = 0;  // spawned records among those already walked
         for (std::size_t i = 0; i < NoteStatus.size(); ++i) {
             ::NoteStatus& r = *NoteStatus[i];
             const float d = r.positionZ - O;
+            const float t = r.hitTime - clock + offsetMs;
+            // Beyond the horizon: out of view, no object, no touch target due, none spawned later.
+            if (notesMayStopEarly_ && d > N && t >= 200 && !r.isInstantiated && spawnedNotes_ == spawnedBefore)
+                break;
             // 1. Time left.
-            r.leftTime = r.hitTime - clock + offsetMs;
-            const float t = r.leftTime;
+            r.leftTime = t;
 
             // 2. Spawning.
             if (d <= N && !r.isInstantiated) SpawnNote(r);
@@ -116,7 +127,7 @@ void TriangleLoader::MoveNotes() {
             if (r.isInstantiated) {
                 engine::GameObject* note = r.Note.Get();
                 if (r.NoteScript) r.NoteScript->leftTime = t;
-                if (d > N) HandBackNote(r);  // the lane moved backwards; placed once more below
+                if (d > N) HandBackNote(r, spawnedNotes_);  // the lane moved backwards; placed once more below
                 if (note) {
                     engine::Transform& tr = note->transform();
                     const float x = tr.localPosition().x;
@@ -176,13 +187,13 @@ void TriangleLoader::MoveNotes() {
                         if (t <= 0) {
                             if (r.kind == NoteKind::Drag) r.NoteScript->DragDestroy();
                             else r.NoteScript->FlickDestroy();
-                            HandBackNote(r);
+                            HandBackNote(r, spawnedNotes_);
                             disabledID.push_back(r.NoteID);
                         }
                         break;
                     case NoteKind::Tap:
                         r.NoteScript->TapDestroy();
-                        HandBackNote(r);
+                        HandBackNote(r, spawnedNotes_);
                         HandBackCollider(r);
                         disabledID.push_back(r.NoteID);
                         break;
@@ -197,7 +208,7 @@ void TriangleLoader::MoveNotes() {
                 const float end = t + r.holdTime;
                 if ((r.holdTime > 180 && end < 0) || (r.holdTime <= 180 && end <= -180)) {
                     if (ns) ns->HoldDestroy();
-                    HandBackNote(r);
+                    HandBackNote(r, spawnedNotes_);
                     HandBackCollider(r);
                     disabledID.push_back(r.NoteID);
                 } else if (t < -180 && end > 140) {
@@ -212,11 +223,12 @@ void TriangleLoader::MoveNotes() {
 
             // 8. Miss.
             if (t < -180 && r.kind != NoteKind::LN) {
-                HandBackNote(r);
+                HandBackNote(r, spawnedNotes_);
                 HandBackCollider(r);
                 tovarin::CountJudgment(Judgment::Miss, r, *this, t);
                 disabledID.push_back(r.NoteID);
             }
+            spawnedBefore += r.isInstantiated ? 1 : 0;
         }
     }
     for (int id : disabledID) RemoveFirst(NoteStatus, id);
@@ -228,10 +240,14 @@ void TriangleLoader::MoveTempoLines() {
     const float N = static_cast<float>(StaticThings::noteDistance);
     const float clock = ChartLoader::noteTime;
     const float offsetMs = static_cast<float>(StaticThings::offset);
+    int spawnedBefore = 0;  // spawned lines among those already walked
     for (::NoteStatus* line : TempoLines) {
         ::NoteStatus& t = *line;
-        t.leftTime = t.hitTime - clock + offsetMs;
+        const float left = t.hitTime - clock + offsetMs;
         const float d = t.positionZ - NoteOffsetDistance;
+        // Beyond the horizon: not spawned, not due to be, not passed, none spawned later.
+        if (linesMayStopEarly_ && d >= N && left >= 0 && !t.isInstantiated && spawnedLines_ == spawnedBefore) break;
+        t.leftTime = left;
         if (t.leftTime > 0 && !t.isInstantiated && d < N) {
             if (TempoLineObject && Sides.size() > 5) {
                 engine::GameObject& obj = engine::ObjectPool::Of(scene()).Spawn(scene(), *TempoLineObject, Sides[5]);
@@ -240,9 +256,10 @@ void TriangleLoader::MoveTempoLines() {
                 t.Note = &obj;
                 t.SR = obj.GetComponent<engine::SpriteRenderer>();
                 t.isInstantiated = true;
+                ++spawnedLines_;
             }
         } else if (t.isInstantiated && d > N) {
-            HandBackNote(t);
+            HandBackNote(t, spawnedLines_);
         } else if (t.isInstantiated && t.leftTime > 0) {
             if (t.SR && TriTexture) t.SR->color = TriTexture->color * StaticThings::tempoLineLight;
             if (engine::GameObject* obj = t.Note.Get())
@@ -250,9 +267,10 @@ void TriangleLoader::MoveTempoLines() {
                     {0, 0, StaticThings::isADNS ? tovarin::AcceleratedDistance(d, N) * s : d});
         }
         if (t.leftTime < 0) {
-            HandBackNote(t);
+            HandBackNote(t, spawnedLines_);
             remove_number.push_back(t.NoteID);
         }
+        spawnedBefore += t.isInstantiated ? 1 : 0;
     }
     for (int id : remove_number) RemoveFirst(TempoLines, id);
 }

@@ -222,3 +222,59 @@ TEST(NotePass, TempoLinesScrollWithTheNotesAndTakeThePicturesColour) {
 }
 
 }  // namespace
+
+// After every pass a note still in play holds an object exactly when it lies within the lane
+// length, and a tempo line not yet passed exactly when it lies within it (a line at exactly the
+// lane length keeps what it had). That is what walking every record gives, wherever the lane
+// goes: a pass cut short would leave a note in view without its object.
+TEST(NotePass, RecordsHoldObjectsExactlyWhenWithinTheLaneLength) {
+    struct Case {
+        const char* name;
+        std::string events;
+        std::string notes;
+        float until;
+    };
+    const Case cases[] = {
+        {"a far-future note", kIdle,
+         R"({"hitTime":1000,"noteType":"Tap"},{"hitTime":1200,"noteType":"LN","holdTime":2500},
+            {"hitTime":1500,"noteType":"Drag"},{"hitTime":30000,"noteType":"Tap"})",
+         30400},
+        // Backwards from 2000 ms: the note at 3500 lies behind the one at 1900 on the lane, so
+        // it is in view while the earlier one is still beyond the lane length.
+        {"a negative speed segment",
+         std::string(kIdle) + R"(,{"eventType":"SpeedFactor","startTime":2000,"startValue":-1},
+            {"eventType":"SpeedFactor","startTime":4000,"startValue":2})",
+         R"({"hitTime":1900,"noteType":"Tap"},{"hitTime":3500,"noteType":"Tap"},
+            {"hitTime":4600,"noteType":"Flick"},{"hitTime":5200,"noteType":"LN","holdTime":400})",
+         6000},
+    };
+    for (const Case& c : cases) {
+        test::PlayWorld w;
+        TriangleLoader& t = w.AddTriangle(test::OneTriangle(
+            R"("notesDown":[)" + c.notes + R"(],"events":[)" + c.events + "]", R"([{"bpm":300,"beat":1,"time":0}])"));
+        const float N = static_cast<float>(StaticThings::noteDistance);
+        const NoteStatus* last = nullptr;
+        bool lastShown = false;
+        for (float clock = 0; clock <= c.until; clock += 7) {
+            w.SetClock(clock);
+            w.Frame();
+            if (!t.thisSpeedEvent) continue;
+            if (!last) last = t.NoteStatus.back();
+            const float O = t.NoteOffsetDistance;
+            for (const NoteStatus* r : t.NoteStatus) {
+                EXPECT_EQ(r->isInstantiated, r->positionZ - O <= N) << c.name << ": note " << r->NoteID << " at " << clock;
+                lastShown = lastShown || (r == last && r->isInstantiated);
+            }
+            for (const NoteStatus* l : t.TempoLines) {
+                const float d = l->positionZ - O;
+                if (l->isInstantiated) {
+                    EXPECT_LE(d, N) << c.name << ": line " << l->NoteID << " at " << clock;
+                } else if (l->hitTime - clock > 0) {
+                    EXPECT_GE(d, N) << c.name << ": line " << l->NoteID << " at " << clock;
+                }
+            }
+        }
+        EXPECT_TRUE(lastShown) << c.name << ": the last note came into view";
+        EXPECT_GT(Stats::miss, 0) << c.name << ": notes were played through";
+    }
+}
