@@ -135,7 +135,8 @@ void PlayFrame(benchmark::State& state, int notes, int events, double lengthMs) 
     StaticThings::isAutoPlay = true;
     StaticThings::isSE = true;
     StaticThings::tempoLineLight = 0.5f;
-    // Into the middle of the chart, so the pools have grown to what the chart needs.
+    // Into the middle of the chart: the note pool has grown to the notes in view (the bursts
+    // and markers were made for the chart when it loaded).
     eng.RunUntil([] { return ChartLoader::runTime >= 8000; }, 100000);
 
     std::size_t allocations = 0;

@@ -168,6 +168,10 @@ void ChartLoader::LoadNote() {
         }
     }
     ClearCounters();
+    if (onChartLoaded) {
+        const std::shared_ptr<const ChartsParent> loaded = chart;
+        onChartLoaded(*loaded);
+    }
 }
 
 void ChartLoader::PlayMusic() {

@@ -72,6 +72,9 @@ public:
     std::string loadError;
     /// Called once per failed LoadNote with `loadError`.
     std::function<void(const std::string&)> onLoadError;
+    /// Called once per good LoadNote with the chart, after the triangles are made and before
+    /// they build: the scene makes what the chart will need in advance.
+    std::function<void(const ChartsParent&)> onChartLoaded;
 
     /// Gives `sw` a new stopwatch, resets and starts it (the play clock restarts from zero).
     void CanUseWatch();

@@ -18,7 +18,7 @@ void Hit::Begin() {
     t.SetLocalEulerAngles({90, -90, -90});
     t.SetLocalPosition({2 * thisNote->positionX, 0, 0});
     fly_ = engine::Tweens::LocalMoveZ(t, 1600, flick ? 2.4f : 1.2f).SetEase(engine::Ease::OutCirc);
-    lifetime_ = flick ? 2.5f : 1.3f;
+    lifetime_ = flick ? kFlickLifetime : kLifetime;
     begun_ = true;
 }
 

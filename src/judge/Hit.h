@@ -13,6 +13,10 @@ struct NoteStatus;
 
 class Hit : public engine::Component {
 public:
+    /// Seconds a marker stays: a flick's, and any other's.
+    static constexpr float kFlickLifetime = 2.5f;
+    static constexpr float kLifetime = 1.3f;
+
     NoteStatus* thisNote = nullptr;  ///< set right after the marker is spawned
 
     void OnEnable() override;
@@ -24,6 +28,6 @@ public:
 private:
     bool begun_ = false;
     float age_ = 0;
-    float lifetime_ = 1.3f;
+    float lifetime_ = kLifetime;
     engine::Tween fly_;
 };

@@ -23,7 +23,10 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "judge/Continue.h"
+#include "engine/tween/TweenManager.h"
 #include "judge/FingerTouches.h"
+#include "judge/Hit.h"
+#include "judge/HitEffectNeed.h"
 #include "judge/Stats.h"
 #include "scenes/PlayfieldCamera.h"
 #include "scenes/PlayingAnimations.h"
@@ -179,6 +182,34 @@ void BuildHud(engine::Scene& s, GameObject& canvas, const PlayingAssets& assets)
     cover.AddComponent<engine::Animator>(CoverController());
 }
 
+/// Most objects of one burst or marker template made in advance for a chart.
+constexpr int kMostPrewarmedPerTemplate = 256;
+/// Tween slots a triangle's motion events can hold at once (a replaced tween keeps its slot
+/// until the end of the frame), and room for the HUD's and the effects' own.
+constexpr int kTweensPerTriangle = 12;
+constexpr int kTweenHeadroom = 64;
+
+/// Bursts and markers for the chart's busiest moment, and tween room for the markers' flights,
+/// made when the chart is loaded: the play itself then creates none.
+void PrewarmHitEffects(engine::Scene& s, const PlayingAssets& assets, const ChartsParent& chart) {
+    const tovarin::HitEffectNeed need = tovarin::PeakHitEffects(
+        chart, {kBurstFlashSeconds, Hit::kLifetime, Hit::kFlickLifetime}, kMostPrewarmedPerTemplate);
+    engine::ObjectPool& pool = engine::ObjectPool::Of(s);
+    pool.Prewarm(s, *assets.burstTapPerfect, need.tapPerfect);
+    pool.Prewarm(s, *assets.burstTapGood, need.tapGood);
+    pool.Prewarm(s, *assets.burstTapDoublePerfect, need.tapDoublePerfect);
+    pool.Prewarm(s, *assets.burstTapDoubleGood, need.tapDoubleGood);
+    pool.Prewarm(s, *assets.burstFlick, need.flick);
+    pool.Prewarm(s, *assets.markerTap, need.markerTap);
+    pool.Prewarm(s, *assets.markerFlick, need.markerFlick);
+    if (auto* tweens = engine::Engine::Current().GetService<engine::TweenManager>()) {
+        const std::size_t room = static_cast<std::size_t>(tweens->activeCount() + need.markerTap + need.markerFlick +
+                                                          kTweenHeadroom) +
+                                 kTweensPerTriangle * chart.charts.size();
+        tweens->Reserve(room);
+    }
+}
+
 void ShowChartError(engine::Scene& s, const std::string& message) {
     GameObject* panel = s.FindIncludingInactive("ChartError");
     if (!panel) return;
@@ -215,6 +246,7 @@ void BuildPlaying(engine::Scene& s) {
     loader.Triangle = assets->triangle;
     loader.musicSelected = &music;
     loader.onLoadError = [&s](const std::string& message) { ShowChartError(s, message); };
+    loader.onChartLoaded = [&s, assets](const ChartsParent& chart) { PrewarmHitEffects(s, *assets, chart); };
 
     // The chart's screen-effect timeline (story mode only): passes on the main camera, driven
     // by the clock the loader has just moved.

@@ -35,7 +35,7 @@ std::shared_ptr<const engine::AnimatorController> ComboController() {
 
 std::shared_ptr<const engine::AnimatorController> BurstController() {
     auto c = std::make_shared<engine::AnimatorController>("Burst");
-    c->AddState("Flash", 0.35f).Next("Done").OnUpdate([](engine::Animator& a, float t) {
+    c->AddState("Flash", kBurstFlashSeconds).Next("Done").OnUpdate([](engine::Animator& a, float t) {
         if (auto* b = a.GetComponent<BurstAnimation>()) b->Animate(t);
     });
     c->AddState("Done", 0).Loop().OnEnter([](engine::Animator& a) {

@@ -19,8 +19,10 @@ namespace tovarin::scenes {
 
 /// "Idle" and "Combo_Out" (a 0.2 s pop of the object's scale, back to "Idle").
 std::shared_ptr<const engine::AnimatorController> ComboController();
-/// "Flash" (0.35 s: the first child grows, both renderers fade) then "Done", which hands the
-/// burst back to the pool (HitParticle::DesSelf).
+/// Length of a burst's "Flash", seconds.
+inline constexpr float kBurstFlashSeconds = 0.35f;
+/// "Flash" (kBurstFlashSeconds: the first child grows, both renderers fade) then "Done", which
+/// hands the burst back to the pool (HitParticle::DesSelf).
 std::shared_ptr<const engine::AnimatorController> BurstController();
 /// "Show": 0.6 s from 1.3 times its size and transparent to its size and opaque; stays.
 std::shared_ptr<const engine::AnimatorController> BannerController();
