@@ -186,7 +186,8 @@ int RunGame(const std::vector<std::string>& args, const std::string& /*executabl
     }
     if (!eng.scenes().LoadNow(first)) {
         std::string names;
-        for (int i = 0; i < eng.scenes().sceneCount(); ++i) names += " " + *eng.scenes().NameOf(i);
+        for (int i = 0; i < eng.scenes().sceneCount(); ++i)
+            if (auto n = eng.scenes().NameOf(i)) names += " " + *n;
         std::fprintf(stderr, "tovarin: no scene named \"%s\"; scenes:%s\n", first.c_str(), names.c_str());
         return 2;
     }

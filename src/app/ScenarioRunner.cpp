@@ -90,7 +90,7 @@ bool ScenarioRunner::Start() {
     if (!name) {
         std::string names;
         for (int i = 0; i < eng.scenes().sceneCount(); ++i)
-            names += (i ? ", " : "") + std::to_string(i) + " \"" + *eng.scenes().NameOf(i) + "\"";
+            if (auto n = eng.scenes().NameOf(i)) names += (names.empty() ? "" : ", ") + std::to_string(i) + " \"" + *n + "\"";
         Fail(scenario_.source + ": scene: no scene " + DescribeScene(scenario_.scene) + " (scenes: " + names + ")");
         return false;
     }

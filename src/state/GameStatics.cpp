@@ -5,6 +5,11 @@
 #include "judge/FingerTouches.h"
 #include "judge/PlayData.h"
 #include "judge/Stats.h"
+#include "select/Chosen.h"
+#include "select/ChosenTriangle.h"
+#include "select/DiffColor.h"
+#include "select/DifficulttiesSegments.h"
+#include "select/ReadChartList.h"
 #include "state/StaticThings.h"
 
 namespace tovarin {
@@ -17,6 +22,11 @@ void ResetGameStatics() {
     FingerTouches::ResetStatics();
     PlayData::ResetStatics();
     BlurEffect::ResetStatics();
+    ReadChartList::ResetStatics();
+    Chosen::ResetStatics();
+    ChosenTriangle::ResetStatics();
+    DifficulttiesSegments::ResetStatics();
+    DiffColor::ResetStatics();
 }
 
 }  // namespace tovarin

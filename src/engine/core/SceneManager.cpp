@@ -8,14 +8,34 @@ namespace engine {
 SceneManager::SceneManager() : active_(std::make_unique<Scene>("Empty", -1)) {}
 
 void SceneManager::Register(std::string name, SceneBuilder builder) {
+    Register(sceneCount(), std::move(name), std::move(builder));
+}
+
+void SceneManager::Register(int buildIndex, std::string name, SceneBuilder builder) {
+    if (name.empty()) {
+        Log::Error("a scene needs a name; the scene for build index " + std::to_string(buildIndex) + " is ignored");
+        return;
+    }
     if (BuildIndexOf(name)) {
         Log::Error("scene \"" + name + "\" is registered twice; the second one is ignored");
         return;
     }
-    entries_.push_back({std::move(name), std::move(builder)});
+    if (buildIndex < 0) {
+        Log::Error("scene \"" + name + "\": build index " + std::to_string(buildIndex) + " is negative; ignored");
+        return;
+    }
+    if (NameOf(buildIndex)) {
+        Log::Error("scene \"" + name + "\": build index " + std::to_string(buildIndex) + " already holds \"" +
+                   *NameOf(buildIndex) + "\"; ignored");
+        return;
+    }
+    const auto index = static_cast<std::size_t>(buildIndex);
+    if (entries_.size() <= index) entries_.resize(index + 1);
+    entries_[index] = {std::move(name), std::move(builder)};
 }
 
 std::optional<int> SceneManager::BuildIndexOf(std::string_view name) const {
+    if (name.empty()) return std::nullopt;
     for (std::size_t i = 0; i < entries_.size(); ++i)
         if (entries_[i].name == name) return static_cast<int>(i);
     return std::nullopt;
@@ -23,7 +43,9 @@ std::optional<int> SceneManager::BuildIndexOf(std::string_view name) const {
 
 std::optional<std::string> SceneManager::NameOf(int index) const {
     if (index < 0 || index >= sceneCount()) return std::nullopt;
-    return entries_[static_cast<std::size_t>(index)].name;
+    const Entry& entry = entries_[static_cast<std::size_t>(index)];
+    if (entry.name.empty()) return std::nullopt;
+    return entry.name;
 }
 
 bool SceneManager::LoadScene(std::string_view name) {
@@ -40,6 +62,10 @@ bool SceneManager::LoadScene(int buildIndex) {
     if (buildIndex < 0 || buildIndex >= sceneCount()) {
         Log::Error("cannot load scene with build index " + std::to_string(buildIndex) + ": there are " +
                    std::to_string(sceneCount()) + " scenes");
+        return false;
+    }
+    if (!NameOf(buildIndex)) {
+        Log::Warning("cannot load scene with build index " + std::to_string(buildIndex) + ": no scene is there");
         return false;
     }
     pending_ = buildIndex;

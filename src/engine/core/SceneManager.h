@@ -1,6 +1,8 @@
 #pragma once
-// The list of scenes the game can load, by name and by build index (the order of
-// registration), and the one scene that is loaded. A load requested during a frame happens
+// The list of scenes the game can load, by name and by build index, and the one scene that
+// is loaded. Build indices are given at registration or follow the highest one so far; an
+// index left free holds no scene (loading it warns and loads nothing), and sceneCount() is
+// the highest index + 1. A load requested during a frame happens
 // at the end of that frame and replaces every object of the current scene.
 
 #include <functional>
@@ -20,10 +22,14 @@ class SceneManager {
 public:
     SceneManager();
 
-    /// Adds a scene; its build index is the number of scenes registered before it.
+    /// Adds a scene at the index after the highest one registered so far.
     void Register(std::string name, SceneBuilder builder);
+    /// Adds a scene at `buildIndex` (0 or more); an index or name already taken is logged and
+    /// the scene ignored.
+    void Register(int buildIndex, std::string name, SceneBuilder builder);
     [[nodiscard]] int sceneCount() const { return static_cast<int>(entries_.size()); }
     [[nodiscard]] std::optional<int> BuildIndexOf(std::string_view name) const;
+    /// The scene at `buildIndex`; none for an index outside 0..sceneCount()-1 or left free.
     [[nodiscard]] std::optional<std::string> NameOf(int buildIndex) const;
 
     /// Requests a load at the end of the frame; an unknown scene is logged and ignored.
@@ -48,7 +54,7 @@ public:
 
 private:
     struct Entry {
-        std::string name;
+        std::string name;  ///< empty for a free index
         SceneBuilder builder;
     };
     void Load(int index);

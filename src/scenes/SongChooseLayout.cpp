@@ -1,0 +1,144 @@
+#include "scenes/SongChooseLayout.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Time.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RawImage.h"
+#include "engine/ui/RectTransform.h"
+#include "scenes/PlayingHud.h"
+
+namespace tovarin::scenes {
+namespace {
+
+/// The focused tile's local place in the wheel (ChosenTriangle).
+constexpr engine::Vector3 kFocusPlace{3, 0, 3};
+constexpr float kTileHeight = 1.4f;
+constexpr float kMargin = 24;
+
+}  // namespace
+
+SongChoosePlacement PlaceSongChoose(int width, int height) {
+    SongChoosePlacement p;
+    const float w = static_cast<float>(std::max(1, width));
+    const float h = static_cast<float>(std::max(1, height));
+    if (w >= h) {
+        // Canvas 720 units high; the panel in the left half.
+        p.matchWidthOrHeight = 1;
+        const float cw = w * kSongChooseReference.y / h, ch = kSongChooseReference.y;
+        const float rw = cw / 2 - 2 * kMargin, rh = ch - 2 * kMargin;
+        p.panelScale = std::min(rw / kPanelSize.x, rh / kPanelSize.y);
+        p.panelCentre = {cw / 4, ch / 2};
+        p.focusViewport = {0.64f, 0.5f};
+        p.focusShare = 0.2f;
+    } else {
+        // Canvas 1280 units wide; the panel in the upper 56 %, the wheel below.
+        p.matchWidthOrHeight = 0;
+        const float cw = kSongChooseReference.x, ch = h * kSongChooseReference.x / w;
+        const float top = ch * 0.56f;
+        const float rw = cw - 2 * kMargin, rh = top - 2 * kMargin;
+        p.panelScale = std::min(rw / kPanelSize.x, rh / kPanelSize.y);
+        p.panelCentre = {cw / 2, ch - top / 2};
+        p.focusViewport = {0.6f, 0.23f};
+        p.focusShare = 0.075f;
+    }
+    return p;
+}
+
+void SongChooseLayout::LateUpdate() {
+    const int w = engine::Screen::width(), h = engine::Screen::height();
+    if (w == width_ && h == height_) return;
+    Apply();
+}
+
+void SongChooseLayout::Apply() {
+    width_ = engine::Screen::width();
+    height_ = engine::Screen::height();
+    const SongChoosePlacement p = PlaceSongChoose(width_, height_);
+    for (const auto& s : scalers)
+        if (auto* scaler = s.Get()) scaler->matchWidthOrHeight = p.matchWidthOrHeight;
+
+    auto place = [](engine::RectTransform& rt, engine::Vector2 at, float scale) {
+        rt.SetAnchors({0, 0}, {0, 0});
+        rt.SetAnchoredPosition(at);
+        rt.transform().SetLocalScale({scale, scale, 1});
+    };
+    if (auto* rt = panel.Get()) place(*rt, p.panelCentre, p.panelScale);
+    for (const Follower& f : panelFollowers)
+        if (auto* rt = f.rect.Get()) place(*rt, p.panelCentre + f.offset * p.panelScale, p.panelScale);
+
+    // The wheel: the focused tile at its viewport point, as tall as its share of the screen.
+    engine::Camera* cam = camera.Get();
+    engine::Transform* pool = wheel.Get();
+    if (!cam || !pool) return;
+    const float tanHalf = std::tan(cam->fieldOfView * 0.5f * 3.14159265f / 180.0f);
+    const float depth = kTileHeight / (2 * tanHalf * p.focusShare);
+    const engine::Vector3 focus = cam->ViewportToWorldPoint({p.focusViewport.x, p.focusViewport.y, depth});
+    pool->SetPosition(focus - kFocusPlace);
+
+    const float canvasHeight = p.matchWidthOrHeight == 1 ? kSongChooseReference.y
+                                                         : static_cast<float>(height_) * kSongChooseReference.x / static_cast<float>(std::max(1, width_));
+    const float canvasWidth = canvasHeight * static_cast<float>(width_) / static_cast<float>(std::max(1, height_));
+    const engine::Vector2 focusCanvas{p.focusViewport.x * canvasWidth, p.focusViewport.y * canvasHeight};
+    const float tileCanvas = p.focusShare * canvasHeight;  // the focused tile's height in canvas units
+    for (const Follower& f : focusFollowers)
+        if (auto* rt = f.rect.Get()) {
+            const float s = tileCanvas / 144.0f;  // offsets are given for a tile 144 units high
+            rt->SetAnchors({0, 0}, {0, 0});
+            rt->SetAnchoredPosition(focusCanvas + f.offset * s);
+            const engine::Vector3 old = rt->transform().localScale();
+            rt->transform().SetLocalScale({std::copysign(s, old.x), std::copysign(s, old.y), 1});
+        }
+}
+
+void CoverPicture::LateUpdate() {
+    auto* image = GetComponent<engine::RawImage>();
+    if (!image) return;
+    if (auto* from = source.Get(); from && from->texture && image->texture != from->texture) image->texture = from->texture;
+    if (!image->texture || image->texture->height() <= 0) return;
+    const engine::Rect box = image->rectTransform().rect();
+    if (box.height <= 0) return;
+    const engine::Rect uv = CoverUv(static_cast<float>(image->texture->width()) / static_cast<float>(image->texture->height()),
+                                    box.width / box.height);
+    if (!(image->uvRect == uv)) image->uvRect = uv;
+}
+
+void LoadingRing::OnEnable() { t_ = 0; }
+
+void LoadingRing::Update() {
+    auto* image = GetComponent<engine::Image>();
+    if (!image || period <= 0) return;
+    t_ += engine::Time::deltaTime();
+    const float phase = std::fmod(t_ / period, 2.0f);
+    // Fills over one period, then empties from the other side over the next.
+    image->fillClockwise = phase < 1;
+    image->SetFillAmount(phase < 1 ? phase : 2 - phase);
+}
+
+void SegmentFade::Start() {
+    for (engine::Transform* child : transform().children()) {
+        Segment s;
+        s.rect = child->gameObject().GetComponent<engine::RectTransform>();
+        for (auto* g : child->gameObject().GetComponentsInChildren<engine::Graphic>(true)) s.graphics.emplace_back(g);
+        if (s.rect) segments_.push_back(std::move(s));
+    }
+}
+
+void SegmentFade::LateUpdate() {
+    for (const Segment& s : segments_) {
+        const engine::RectTransform* rt = s.rect.Get();
+        if (!rt) continue;
+        const float d = std::fabs(rt->anchoredPosition().x);
+        const float a = d <= fullAt ? 1.0f : d >= goneAt ? 0.15f : 1.0f - 0.85f * (d - fullAt) / (goneAt - fullAt);
+        for (const auto& h : s.graphics)
+            if (engine::Graphic* g = h.Get(); g && std::fabs(g->color.a - a) > 0.001f) g->color.a = a;
+    }
+}
+
+}  // namespace tovarin::scenes

@@ -1,0 +1,104 @@
+#pragma once
+// The selection screen's layout for any screen shape, and its small presentation parts.
+//
+// Wide screens (landscape): the information panel fills the left half and the wheel stands on
+// the right half. Tall screens (portrait phones): the panel fills the upper part and the wheel
+// stands below it, still right of the middle, since swipes only count on the right half.
+// The panel is designed at a fixed size (kPanelSize canvas units) and scaled to its region;
+// controls of the "Canvas" overlay that belong to it (play button, buy button) follow it, and
+// the arrows follow the wheel's focus.
+
+#include <memory>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/core/Vector.h"
+
+namespace engine {
+class Camera;
+class CanvasScaler;
+class Graphic;
+class Image;
+class RawImage;
+class RectTransform;
+}  // namespace engine
+
+namespace tovarin::scenes {
+
+/// Where the panel and the wheel go on a screen of a given shape.
+struct SongChoosePlacement {
+    engine::Vector2 panelCentre;  ///< canvas units from the lower-left corner
+    float panelScale = 1;         ///< design units to canvas units
+    engine::Vector2 focusViewport;  ///< viewport point of the focused tile (0..1)
+    float focusShare = 0.2f;        ///< the focused tile's height as a share of the screen height
+    float matchWidthOrHeight = 1;   ///< the canvas scalers' setting
+};
+
+/// The panel's design size in canvas units.
+inline constexpr engine::Vector2 kPanelSize{600, 700};
+/// The canvas reference resolution of the selection screen.
+inline constexpr engine::Vector2 kSongChooseReference{1280, 720};
+
+/// The placement for a screen of `width` × `height` pixels.
+[[nodiscard]] SongChoosePlacement PlaceSongChoose(int width, int height);
+
+/// On the canvas "Canvas": applies PlaceSongChoose whenever the screen size changes.
+class SongChooseLayout final : public engine::Component {
+public:
+    struct Follower {
+        engine::Handle<engine::RectTransform> rect;
+        engine::Vector2 offset;  ///< from the panel's centre (design units) or the focus (canvas units)
+    };
+    std::vector<engine::Handle<engine::CanvasScaler>> scalers;
+    engine::Handle<engine::RectTransform> panel;
+    std::vector<Follower> panelFollowers;
+    std::vector<Follower> focusFollowers;
+    engine::Handle<engine::Transform> wheel;  ///< "Trianglespool"
+    engine::Handle<engine::Camera> camera;
+
+    void LateUpdate() override;
+    /// Applies the placement of the current screen now.
+    void Apply();
+
+private:
+    int width_ = -1, height_ = -1;
+};
+
+/// On a RawImage: shows the texture of `source` (when set) and crops it to fill its box
+/// without stretching.
+class CoverPicture final : public engine::Component {
+public:
+    engine::Handle<engine::RawImage> source;
+    void LateUpdate() override;
+};
+
+/// On a radial-filled Image: turns round once every `period` seconds while active.
+class LoadingRing final : public engine::Component {
+public:
+    float period = 1.2f;
+    void OnEnable() override;
+    void Update() override;
+
+private:
+    float t_ = 0;
+};
+
+/// On the difficulty strip: segments fade with their distance from the strip's centre, so the
+/// chosen one stands out and far ones vanish.
+class SegmentFade final : public engine::Component {
+public:
+    float fullAt = 60;   ///< opaque within this distance (canvas units)
+    float goneAt = 300;  ///< transparent beyond it
+    void Start() override;
+    void LateUpdate() override;
+
+private:
+    struct Segment {
+        engine::Handle<engine::RectTransform> rect;
+        std::vector<engine::Handle<engine::Graphic>> graphics;
+    };
+    std::vector<Segment> segments_;
+};
+
+}  // namespace tovarin::scenes
