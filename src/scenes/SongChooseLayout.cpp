@@ -12,7 +12,9 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "scenes/PlayingHud.h"
+#include "select/HollowTriangleProgress.h"
 
 namespace tovarin::scenes {
 namespace {
@@ -21,6 +23,7 @@ namespace {
 constexpr engine::Vector3 kFocusPlace{3, 0, 3};
 constexpr float kTileHeight = 1.4f;
 constexpr float kMargin = 24;
+constexpr float kDegrees = 3.14159265f / 180.0f;
 
 }  // namespace
 
@@ -35,7 +38,7 @@ SongChoosePlacement PlaceSongChoose(int width, int height) {
         const float rw = cw / 2 - 2 * kMargin, rh = ch - 2 * kMargin;
         p.panelScale = std::min(rw / kPanelSize.x, rh / kPanelSize.y);
         p.panelCentre = {cw / 4, ch / 2};
-        p.focusViewport = {0.64f, 0.5f};
+        p.focusX = 0.64f;
         p.focusShare = 0.2f;
     } else {
         // Canvas 1280 units wide; the panel in the upper 56 %, the wheel below.
@@ -45,8 +48,10 @@ SongChoosePlacement PlaceSongChoose(int width, int height) {
         const float rw = cw - 2 * kMargin, rh = top - 2 * kMargin;
         p.panelScale = std::min(rw / kPanelSize.x, rh / kPanelSize.y);
         p.panelCentre = {cw / 2, ch - top / 2};
-        p.focusViewport = {0.6f, 0.23f};
-        p.focusShare = 0.075f;
+        // The wheel's camera covers the part below the panel.
+        p.cameraRect = {0, 0, 1, 0.44f};
+        p.focusX = 0.6f;
+        p.focusShare = 0.17f;
     }
     return p;
 }
@@ -77,16 +82,24 @@ void SongChooseLayout::Apply() {
     engine::Camera* cam = camera.Get();
     engine::Transform* pool = wheel.Get();
     if (!cam || !pool) return;
-    const float tanHalf = std::tan(cam->fieldOfView * 0.5f * 3.14159265f / 180.0f);
+    cam->rect = p.cameraRect;
+    const float tanHalf = std::tan(cam->fieldOfView * 0.5f * kDegrees);
     const float depth = kTileHeight / (2 * tanHalf * p.focusShare);
-    const engine::Vector3 focus = cam->ViewportToWorldPoint({p.focusViewport.x, p.focusViewport.y, depth});
-    pool->SetPosition(focus - kFocusPlace);
+    const engine::Vector3 focus = cam->ViewportToWorldPoint({p.focusX, 0.5f, depth});
+    const engine::Vector3 at = focus - kFocusPlace;
+    if (auto* rect = pool->gameObject().GetComponent<engine::RectTransform>()) {
+        // A world-space canvas: its x and y belong to its rectangle.
+        rect->SetAnchoredPosition({at.x, at.y});
+        pool->SetLocalPosition({at.x, at.y, at.z});
+    } else {
+        pool->SetPosition(at);
+    }
 
     const float canvasHeight = p.matchWidthOrHeight == 1 ? kSongChooseReference.y
                                                          : static_cast<float>(height_) * kSongChooseReference.x / static_cast<float>(std::max(1, width_));
     const float canvasWidth = canvasHeight * static_cast<float>(width_) / static_cast<float>(std::max(1, height_));
-    const engine::Vector2 focusCanvas{p.focusViewport.x * canvasWidth, p.focusViewport.y * canvasHeight};
-    const float tileCanvas = p.focusShare * canvasHeight;  // the focused tile's height in canvas units
+    const engine::Vector2 focusCanvas{p.focusScreen().x * canvasWidth, p.focusScreen().y * canvasHeight};
+    const float tileCanvas = p.focusShare * p.cameraRect.height * canvasHeight;  // the focused tile's height
     for (const Follower& f : focusFollowers)
         if (auto* rt = f.rect.Get()) {
             const float s = tileCanvas / 144.0f;  // offsets are given for a tile 144 units high
@@ -109,16 +122,21 @@ void CoverPicture::LateUpdate() {
     if (!(image->uvRect == uv)) image->uvRect = uv;
 }
 
-void LoadingRing::OnEnable() { t_ = 0; }
+void LiveLabel::LateUpdate() {
+    if (!text) return;
+    if (auto* label = GetComponent<engine::Text>()) label->SetText(text());
+}
+
+void LoadingRing::OnEnable() {
+    t_ = 0;
+    if (auto* ring = GetComponent<HollowTriangleProgress>()) ring->SetProgress(0);
+}
 
 void LoadingRing::Update() {
-    auto* image = GetComponent<engine::Image>();
-    if (!image || period <= 0) return;
+    auto* ring = GetComponent<HollowTriangleProgress>();
+    if (!ring) return;
     t_ += engine::Time::deltaTime();
-    const float phase = std::fmod(t_ / period, 2.0f);
-    // Fills over one period, then empties from the other side over the next.
-    image->fillClockwise = phase < 1;
-    image->SetFillAmount(phase < 1 ? phase : 2 - phase);
+    ring->SetProgress(seconds > 0 ? std::min(1.0f, t_ / seconds) : 1.0f);
 }
 
 void SegmentFade::Start() {

@@ -8,12 +8,15 @@
 // controls of the "Canvas" overlay that belong to it (play button, buy button) follow it, and
 // the arrows follow the wheel's focus.
 
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Vector.h"
+#include "engine/render/Rect.h"
 
 namespace engine {
 class Camera;
@@ -30,9 +33,17 @@ namespace tovarin::scenes {
 struct SongChoosePlacement {
     engine::Vector2 panelCentre;  ///< canvas units from the lower-left corner
     float panelScale = 1;         ///< design units to canvas units
-    engine::Vector2 focusViewport;  ///< viewport point of the focused tile (0..1)
-    float focusShare = 0.2f;        ///< the focused tile's height as a share of the screen height
+    /// The wheel camera's part of the screen (0..1). The focused tile stands at its middle
+    /// height, so the tiles behind it recede evenly above and below.
+    engine::Rect cameraRect{0, 0, 1, 1};
+    float focusX = 0.64f;           ///< the focused tile's viewport x in the camera's part
+    float focusShare = 0.2f;        ///< the focused tile's height as a share of the camera's part
     float matchWidthOrHeight = 1;   ///< the canvas scalers' setting
+
+    /// The focused tile's point on the screen (0..1).
+    [[nodiscard]] engine::Vector2 focusScreen() const {
+        return {cameraRect.x + focusX * cameraRect.width, cameraRect.y + 0.5f * cameraRect.height};
+    }
 };
 
 /// The panel's design size in canvas units.
@@ -73,10 +84,19 @@ public:
     void LateUpdate() override;
 };
 
-/// On a radial-filled Image: turns round once every `period` seconds while active.
+/// On a Text: shows what `text` returns, each frame (values that change on the screen, such
+/// as the coins after a purchase).
+class LiveLabel final : public engine::Component {
+public:
+    std::function<std::string()> text;
+    void LateUpdate() override;
+};
+
+/// On a progress ring: fills it over `seconds` from when it is shown (the loading panel's ring,
+/// timed to the transition to the play screen).
 class LoadingRing final : public engine::Component {
 public:
-    float period = 1.2f;
+    float seconds = 2.5f;
     void OnEnable() override;
     void Update() override;
 

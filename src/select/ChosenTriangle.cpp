@@ -79,7 +79,10 @@ void ChosenTriangle::Start() {
 
 void ChosenTriangle::LoadPicture() {
     pictureTried_ = true;
-    ToImage = engine::Resources::Load<engine::Texture>("Charts/" + chart + "/bg");
+    const std::string path = "Charts/" + chart + "/bg";
+    engine::ContentStore* store = engine::ContentStore::Current();
+    if (!store || !store->Resolve(path, std::vector<std::string>{".png"})) return;  // a song without a picture
+    ToImage = store->Load<engine::Texture>(path);
     if (!ToImage) return;
     ToImageToSprite = engine::Sprite::Create(
         ToImage, engine::Rect{0, 0, static_cast<float>(ToImage->width()), static_cast<float>(ToImage->height())},

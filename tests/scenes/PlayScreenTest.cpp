@@ -254,10 +254,9 @@ TEST(PlayScreen, AChartThatCannotBePlayedShowsWhyAndLeads_back) {
         EXPECT_TRUE(s.FindObjectsOfType<TriangleLoader>().empty());
         while (runner->Step()) {
         }
-        // "Back" goes to the song selection, or ends the run when this build has none.
-        EXPECT_EQ(runner->report().stopped, "quit") << c.chart;
-        EXPECT_EQ(runner->report().frames, 201);
-        EXPECT_EQ(runner->ExitCode(), 0);
+        // "Back" goes to the song selection (build index 4).
+        EXPECT_EQ(runner->engine().activeScene().name(), "SongChoose") << c.chart;
+        EXPECT_EQ(runner->engine().activeScene().buildIndex(), 4);
         EXPECT_TRUE(runner->report().judgments.empty());
         EXPECT_TRUE(runner->report().lastMark.is_null());
     }

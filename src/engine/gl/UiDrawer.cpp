@@ -105,6 +105,18 @@ void UiDrawer::DrawUnit(Canvas& unit, const Matrix4x4& toClip, bool inCamera) {
     unit_ = nullptr;
 }
 
+std::optional<float> UiDrawer::ProjectedUnitPixels(const Matrix4x4& m) const {
+    const GlDevice::Target& target = device_.active();
+    const Vector3 o = m.MultiplyPoint3x4({0, 0, 0}), up = m.MultiplyPoint3x4({0, 1, 0});
+    const Vector4 a = toClip_.Multiply({o.x, o.y, o.z, 1}), b = toClip_.Multiply({up.x, up.y, up.z, 1});
+    if (!(a.w > 1e-6f) || !(b.w > 1e-6f)) return std::nullopt;  // behind the camera
+    const float dx = (b.x / b.w - a.x / a.w) * 0.5f * static_cast<float>(target.width);
+    const float dy = (b.y / b.w - a.y / a.w) * 0.5f * static_cast<float>(target.height);
+    const float pixels = std::sqrt(dx * dx + dy * dy);
+    if (!std::isfinite(pixels) || pixels <= 0) return std::nullopt;
+    return pixels;
+}
+
 UiDrawer::Clip UiDrawer::ClipOf(const Transform& t, const RectTransform& rt, const Clip& outer) const {
     (void)t;
     const GlDevice::Target& target = device_.active();
@@ -311,8 +323,15 @@ void UiDrawer::DrawText(Text& text, const Clip& clip) {
     float pixelsPerUnit = AxisLength(m, 1);
     if (inCamera_ && unit_) {
         Canvas& root = unit_->rootCanvas();
-        float rootAxis = AxisLength(root.transform().localToWorldMatrix(), 1);
-        pixelsPerUnit = root.effectiveScaleFactor() * (rootAxis > 0 ? pixelsPerUnit / rootAxis : 1.0f);
+        if (root.effectiveRenderMode() == RenderMode::WorldSpace) {
+            // World units have no fixed pixel size: measure one canvas unit of the text's height
+            // where the camera shows it, as a text far away or scaled down must not be drawn
+            // from tiny glyphs.
+            if (std::optional<float> shown = ProjectedUnitPixels(m)) pixelsPerUnit = *shown;
+        } else {
+            float rootAxis = AxisLength(root.transform().localToWorldMatrix(), 1);
+            pixelsPerUnit = root.effectiveScaleFactor() * (rootAxis > 0 ? pixelsPerUnit / rootAxis : 1.0f);
+        }
     }
     const int pixelSize = std::clamp(static_cast<int>(std::lround(fontSize * pixelsPerUnit)), 4, 256);
     const float k = fontSize / static_cast<float>(pixelSize);

@@ -54,6 +54,8 @@ private:
     Clip ClipOf(const Transform& t, const class RectTransform& rt, const Clip& outer) const;
 
     GlDevice& device_;
+    /// Screen pixels one unit of a text's local y axis covers where the camera shows it.
+    [[nodiscard]] std::optional<float> ProjectedUnitPixels(const Matrix4x4& textToWorld) const;
     Matrix4x4 toClip_;
     bool inCamera_ = false;
     Canvas* unit_ = nullptr;

@@ -1,0 +1,447 @@
+#include "scenes/SongChoose.h"
+
+#include <array>
+#include <string>
+
+#include "engine/anim/Animator.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Scene.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/render/Camera.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RawImage.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "scenes/GameController.h"
+#include "scenes/PlayingAnimations.h"
+#include "scenes/SongChooseArt.h"
+#include "scenes/SongChooseLayout.h"
+#include "select/Chosen.h"
+#include "select/ChosenChange.h"
+#include "select/ChosenTriangle.h"
+#include "select/DiffColor.h"
+#include "select/DifficulttiesSegments.h"
+#include "select/HollowTriangleProgress.h"
+#include "select/ReadChartList.h"
+#include "select/SelectionRules.h"
+#include "select/TileTap.h"
+#include "shell/ToPlaying.h"
+#include "state/StaticThings.h"
+
+namespace tovarin::scenes {
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Scene;
+using engine::TextAnchor;
+using engine::Vector2;
+using Art = SongChooseArt;
+
+constexpr Color kInk{0.03f, 0.04f, 0.09f, 1};
+constexpr Color kCard{0.05f, 0.07f, 0.14f, 0.82f};
+constexpr Color kDim{0.72f, 0.78f, 0.9f, 1};
+constexpr Color kAccent{0.16f, 0.52f, 0.96f, 1};
+constexpr Color kPlate{0.86f, 0.9f, 0.97f, 0.92f};
+/// The layer of the backdrop, drawn by its own camera.
+constexpr int kBackdropLayer = 8;
+constexpr std::array<const char*, 5> kDifficultyNames{"EASY", "NORMAL", "ULTRA", "EXTREME", "NEO"};
+
+/// Keeps the pictures and templates alive as long as the scene.
+class SongChooseAssets final : public engine::Component {
+public:
+    std::shared_ptr<const Art> art;
+    std::shared_ptr<const engine::Template> tile, purchase;
+};
+
+struct Box {
+    Vector2 anchorMin{0.5f, 0.5f}, anchorMax{0.5f, 0.5f}, pivot{0.5f, 0.5f}, position{}, size{};
+};
+
+GameObject& UIObject(Scene& s, const std::string& name, engine::Transform& parent, const Box& b) {
+    GameObject& g = engine::CreateUIObject(s, name, &parent);
+    auto& rt = *g.GetComponent<engine::RectTransform>();
+    rt.SetAnchors(b.anchorMin, b.anchorMax);
+    rt.SetPivot(b.pivot);
+    rt.SetSizeDelta(b.size);
+    rt.SetAnchoredPosition(b.position);
+    return g;
+}
+
+/// A box of `size` centred at `at` from the parent's centre.
+Box At(Vector2 at, Vector2 size) { return {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, at, size}; }
+Box Fill() { return {{0, 0}, {1, 1}, {0.5f, 0.5f}, {}, {}}; }
+
+engine::Text& Label(GameObject& g, const std::string& text, int size, TextAnchor alignment, Color color = Color::White()) {
+    auto& t = g.AddComponent<engine::Text>();
+    t.SetText(text);
+    t.fontSize = size;
+    t.alignment = alignment;
+    t.color = color;
+    t.raycastTarget = false;
+    t.horizontalOverflow = engine::HorizontalWrapMode::Overflow;
+    t.verticalOverflow = engine::VerticalWrapMode::Overflow;
+    return t;
+}
+
+engine::Image& Picture(GameObject& g, const Art::SpritePtr& sprite, Color color = Color::White(), bool hit = false) {
+    auto& image = g.AddComponent<engine::Image>();
+    if (sprite) image.sprite = *sprite;
+    image.color = color;
+    image.raycastTarget = hit;
+    return image;
+}
+
+engine::SpriteRenderer& SpriteChild(Scene& s, GameObject& parent, const std::string& name, const Art::SpritePtr& sprite,
+                                    Color color, int order) {
+    GameObject& g = s.CreateGameObject(name, &parent.transform());
+    auto& r = g.AddComponent<engine::SpriteRenderer>();
+    if (sprite) r.sprite = *sprite;
+    r.color = color;
+    r.sortingOrder = order;
+    return r;
+}
+
+engine::CanvasScaler& OverlayScaler(GameObject& canvas) {
+    auto& scaler = canvas.AddComponent<engine::CanvasScaler>();
+    scaler.referenceResolution = kSongChooseReference;
+    scaler.matchWidthOrHeight = 1;
+    return scaler;
+}
+
+// The tile: the song picture cut to the triangle with its frame, a plate with the title,
+// composer, level and rank picture to its right, and the focused highlight over the plate.
+// World units; the texts are laid out by the world canvas on "Trianglespool" (1 unit = 100).
+std::shared_ptr<const engine::Template> MakeTile(std::shared_ptr<const Art> art) {
+    auto t = std::make_shared<engine::Template>();
+    t->name = "Triangle";
+    t->build = [art](GameObject& root) {
+        Scene& s = root.scene();
+        constexpr float plateWidth = 2.5f, plateHeight = 0.9f, plateX = Art::kTileWidth / 2 - 0.15f + plateWidth / 2;
+        auto& collider = root.AddComponent<engine::BoxCollider>();
+        const float left = -Art::kTileWidth / 2, right = plateX + plateWidth / 2 + 0.6f;
+        collider.center = {(left + right) / 2, 0, 0};
+        collider.size = {right - left, Art::kTileHeight, 0.05f};
+
+        auto plateSprite = [&](engine::SpriteRenderer& r) {
+            r.drawMode = engine::SpriteDrawMode::Sliced;
+            r.size = {plateWidth, plateHeight};
+            r.transform().SetLocalPosition({plateX, 0, 0.01f});
+        };
+        plateSprite(SpriteChild(s, root, "Plate", art->panel, kPlate, 0));
+        plateSprite(SpriteChild(s, root, "SelectedSongsBackground", art->panel, kAccent.WithAlpha(0), 1));
+        auto& picture = SpriteChild(s, root, "Images", nullptr, Color::White(), 2);
+        picture.material = art->tilePictureMaterial;
+        picture.drawMode = engine::SpriteDrawMode::Sliced;
+        picture.size = {Art::kTileWidth, Art::kTileHeight};
+        SpriteChild(s, root, "Frame", art->tileFrame, Color{0.85f, 0.95f, 1, 1}, 3);
+
+        GameObject& text = engine::CreateUIObject(s, "Text", &root.transform());
+        text.transform().SetLocalScale({0.01f, 0.01f, 0.01f});
+        const float x0 = (plateX - plateWidth / 2) * 100 + 34;  // canvas units from the tile centre
+        auto& title = Label(UIObject(s, "SongTitle", text.transform(), {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {x0, 2}, {170, 34}}),
+                            "", 26, TextAnchor::LowerLeft, Color::Black());
+        title.bold = true;
+        auto& composer = Label(UIObject(s, "Composer", text.transform(), {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 1}, {x0, -4}, {170, 26}}),
+                               "", 18, TextAnchor::UpperLeft, Color::Black());
+        auto& level = Label(UIObject(s, "Level", text.transform(), At({(plateX + plateWidth / 2) * 100 - 36, 0}, {60, 40})), "", 28,
+                            TextAnchor::MiddleCenter, Color{0.1f, 0.16f, 0.3f, 1});
+        level.bold = true;
+        auto& rank = Picture(UIObject(s, "Rank", text.transform(), At({(plateX + plateWidth / 2) * 100 + 34, 0}, {56, 56})), art->rankD,
+                             Color{1, 1, 1, 0});
+
+        auto& tile = root.AddComponent<ChosenTriangle>();
+        tile.comp = &composer;
+        tile.difint = &level;
+        tile.Judgement = &rank;
+    };
+    return t;
+}
+
+/// The purchase effect: the burst grows and fades over half a second over the illustration.
+std::shared_ptr<const engine::Template> MakePurchaseEffect(std::shared_ptr<const Art> art) {
+    auto controller = std::make_shared<engine::AnimatorController>("Purchase");
+    controller->AddState("Burst", 0.5f).OnUpdate([](engine::Animator& a, float t) {
+        const float s = 0.6f + 0.9f * (1 - (1 - t) * (1 - t));
+        a.transform().SetLocalScale({s, s, 1});
+        for (auto* g : a.gameObject().GetComponentsInChildren<engine::Graphic>(true)) g->color.a = 1 - t;
+    });
+    auto t = std::make_shared<engine::Template>();
+    t->name = "BuyPanel";
+    t->build = [art, controller](GameObject& root) {
+        engine::RectTransform& rt = engine::EnsureRectTransform(root);
+        rt.SetSizeDelta({320, 320});
+        Picture(root, art->purchaseBurst);
+        root.AddComponent<engine::Animator>(controller);
+    };
+    return t;
+}
+
+/// The play button's click: freeze the choice, keep the settings (the wheel position and the
+/// song survive the play), show the loading panel, fade the preview out, start the transition.
+void StartChart(Scene& s) {
+    Chosen::SetStore(false);
+    if (GameObject* gc = s.FindIncludingInactive(kGameControllerName))
+        if (auto* state = gc->GetComponent<StaticThings>()) state->SaveSettings();
+    if (GameObject* panel = s.FindIncludingInactive("Canvas/Panel")) panel->SetActive(true);
+    if (GameObject* music = s.FindIncludingInactive("PreviewMusic"))
+        if (auto* source = music->GetComponent<engine::AudioSource>())
+            engine::Tweens::Value(
+                *source, [source] { return source->volume(); }, [source](float v) { source->SetVolume(v); }, 0.0f, 1.0f);
+    if (GameObject* load = s.FindIncludingInactive("Load"))
+        if (auto* transition = load->GetComponent<ToPlaying>()) transition->OnClick();
+}
+
+void BuildPanel(Scene& s, GameObject& ui, const Art& art, Chosen& chosen) {
+    GameObject& panel = UIObject(s, "backPanel", ui.transform(), At({}, kPanelSize));
+    Picture(panel, nullptr, kCard);
+    engine::Transform& p = panel.transform();
+
+    // The chapter's name, and the quick difficulty badge (EASY, NORMAL, ULTRA on tap).
+    GameObject& chapter = UIObject(s, "ChapterName", p, {{0, 1}, {0, 1}, {0, 1}, {22, -14}, {380, 30}});
+    Label(chapter, "", 20, TextAnchor::UpperLeft, kDim);
+    chapter.AddComponent<LiveLabel>().text = [] {
+        const auto& chapters = StaticThings::ChapterList.Chapters;
+        const int id = StaticThings::chosenChapterID;
+        return id >= 0 && static_cast<std::size_t>(id) < chapters.size() ? chapters[static_cast<std::size_t>(id)].BigName : std::string();
+    };
+    GameObject& quick = UIObject(s, "DiffColor", p, {{1, 1}, {1, 1}, {1, 1}, {-20, -12}, {150, 36}});
+    Picture(quick, art.segment, Color::White(), true);
+    auto& quickLabel = Label(UIObject(s, "Label", quick.transform(), Fill()), "", 18, TextAnchor::MiddleCenter, kInk);
+    quickLabel.bold = true;
+    auto& badge = quick.AddComponent<DiffColor>();
+    badge.DiffText = &quickLabel;
+    quick.AddComponent<engine::Button>().onClick.AddListener(badge, [&badge] { badge.Add(); });
+
+    // The illustration, with the lock cover and its notice.
+    GameObject& mask = UIObject(s, "Mask", p, At({0, 130}, {560, 315}));
+    GameObject& illustration = UIObject(s, "Illustration", mask.transform(), Fill());
+    auto& picture = illustration.AddComponent<engine::RawImage>();
+    picture.texture = art.backdrop;
+    picture.raycastTarget = false;
+    illustration.AddComponent<CoverPicture>();
+    GameObject& locked = UIObject(s, "Locked", illustration.transform(), Fill());
+    Picture(locked, nullptr, Color{0, 0, 0, 0.62f});
+    Picture(UIObject(s, "LockIcon", locked.transform(), At({0, 62}, {72, 72})), art.lockIcon);
+    auto& lockText = Label(UIObject(s, "ToUnlockIt", locked.transform(), At({0, -18}, {500, 80})), "", 20, TextAnchor::MiddleCenter);
+    lockText.horizontalOverflow = engine::HorizontalWrapMode::Wrap;
+    locked.SetActive(false);
+
+    // Title, composer and chart designer; the level badge beside them.
+    auto& title = Label(UIObject(s, "SongName", p, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0.5f}, {-280, -52}, {420, 44}}), "", 34,
+                        TextAnchor::MiddleLeft);
+    title.bold = true;
+    Label(UIObject(s, "SongMusicians", p, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0.5f}, {-280, -90}, {420, 28}}), "", 22,
+          TextAnchor::MiddleLeft, kDim);
+    Label(UIObject(s, "Mapper", p, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0.5f}, {-280, -120}, {420, 24}}), "", 17,
+          TextAnchor::MiddleLeft, kDim);
+    GameObject& diff = UIObject(s, "Difficulty", p, At({222, -84}, {116, 116}));
+    Picture(diff, art.badge);
+    auto& level = Label(UIObject(s, "DiffiText", diff.transform(), At({0, 10}, {110, 34})), "", 25, TextAnchor::MiddleCenter);
+    level.bold = true;
+    Label(UIObject(s, "DifClass", diff.transform(), At({0, -20}, {110, 24})), "", 16, TextAnchor::MiddleCenter);
+
+    // The difficulty strip: segments that are also the difficulty buttons. The strip is
+    // mirrored so that harder difficulties stand to the right (segment i goes to
+    // 120 × (chosen − i)), its labels mirrored back.
+    GameObject& strip = UIObject(s, "DifficultyPanel", p, At({0, -196}, {560, 60}));
+    GameObject& difficulties = UIObject(s, "Difficulties", strip.transform(), Fill());
+    difficulties.transform().SetLocalScale({-1, 1, 1});
+    auto& segments = difficulties.AddComponent<DifficulttiesSegments>();
+    for (int i = 0; i < 5; ++i) {
+        GameObject& seg = UIObject(s, std::string(kDifficultyNames[static_cast<std::size_t>(i)]), difficulties.transform(),
+                                   At({-120.0f * static_cast<float>(i), 0}, {112, 50}));
+        const HueRgb hue = HueToRgb(static_cast<float>(Chosen::kHues[static_cast<std::size_t>(i)]));
+        Picture(seg, art.segment, Color{hue.r, hue.g, hue.b, 1}, true);
+        GameObject& label = UIObject(s, "Label", seg.transform(), Fill());
+        label.transform().SetLocalScale({-1, 1, 1});
+        Label(label, kDifficultyNames[static_cast<std::size_t>(i)], 18, TextAnchor::MiddleCenter, kInk).bold = true;
+        seg.AddComponent<engine::Button>().onClick.AddListener(segments, [&segments, i] { segments.Move(i); });
+        segments.Content.push_back(&seg);
+        segments.ButtonList.push_back(&seg);
+    }
+    difficulties.AddComponent<SegmentFade>();
+
+    // The personal best: score, accuracy and rank picture (its frame takes the picture's size).
+    Label(UIObject(s, "BestCaption", p, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0.5f}, {-280, -252}, {200, 22}}), "BEST", 16,
+          TextAnchor::MiddleLeft, kDim);
+    auto& score = Label(UIObject(s, "ScoreText", p, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0.5f}, {-280, -290}, {260, 48}}),
+                        "00000000", 40, TextAnchor::MiddleLeft);
+    score.bold = true;
+    Label(UIObject(s, "AccText", p, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0.5f}, {-280, -326}, {200, 26}}), "0%", 20,
+          TextAnchor::MiddleLeft, kDim);
+    GameObject& ratingFrame = UIObject(s, "RatingFrame", p, At({20, -300}, {84, 84}));
+    chosen.Rating = &Picture(UIObject(s, "Rating", ratingFrame.transform(), At({}, {84, 84})), art.rankD);
+}
+
+void BuildOverlay(Scene& s, GameObject& canvas, const Art& art, SongChooseLayout& layout) {
+    engine::Transform& c = canvas.transform();
+
+    // The play button, at the panel's lower right.
+    GameObject& play = UIObject(s, "ToPlay", c, At({}, {170, 76}));
+    Picture(play, art.segment, kAccent, true);
+    Picture(UIObject(s, "Icon", play.transform(), At({-44, 0}, {44, 44})), art.playIcon);
+    Label(UIObject(s, "Label", play.transform(), At({18, 0}, {100, 40})), "PLAY", 28, TextAnchor::MiddleCenter).bold = true;
+    play.AddComponent<engine::Button>().onClick.AddListener([&s] { StartChart(s); });
+    layout.panelFollowers.push_back({play.GetComponent<engine::RectTransform>(), {195, -300}});
+
+    // The buy button over the lock notice.
+    GameObject& purse = UIObject(s, "Purse", c, At({}, {220, 64}));
+    GameObject& buy = UIObject(s, "Buy", purse.transform(), Fill());
+    Picture(buy, art.segment, Color{1.0f, 0.78f, 0.25f, 1}, true);
+    Picture(UIObject(s, "Coin", buy.transform(), At({-70, 0}, {44, 44})), art.coinIcon);
+    Label(UIObject(s, "Price", buy.transform(), At({20, 0}, {140, 40})), std::to_string(Chosen::kSongPrice), 28,
+          TextAnchor::MiddleCenter, kInk)
+        .bold = true;
+    buy.AddComponent<engine::Button>().onClick.AddListener([&s] {
+        if (Chosen::chosen) Chosen::chosen->BuyNewSong();
+    });
+    purse.SetActive(false);
+    layout.panelFollowers.push_back({purse.GetComponent<engine::RectTransform>(), {0, 40}});
+
+    // The arrows beside the focused tile: "Left" steps back, "Right" (mirrored) forward.
+    for (const char* name : {"Left", "Right"}) {
+        const bool forward = std::string(name) == "Right";
+        GameObject& arrow = UIObject(s, name, c, At({}, {56, 56}));
+        Picture(arrow, art.arrowUp, Color{1, 1, 1, 0.85f}, true);
+        if (forward) arrow.transform().SetLocalScale({-1, -1, 1});
+        auto& step = arrow.AddComponent<ChosenChange>();
+        arrow.AddComponent<engine::Button>().onClick.AddListener(step, [&step] { step.ChangeChosenNumber(); });
+        layout.focusFollowers.push_back({arrow.GetComponent<engine::RectTransform>(), {-112, forward ? -40.0f : 40.0f}});
+    }
+
+    // The player's coins, upper right.
+    GameObject& coins = UIObject(s, "Coins", c, {{1, 1}, {1, 1}, {1, 1}, {-20, -14}, {200, 40}});
+    Picture(UIObject(s, "Icon", coins.transform(), {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {0, 0}, {34, 34}}), art.coinIcon);
+    GameObject& amount = UIObject(s, "Amount", coins.transform(), {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {44, 0}, {150, 34}});
+    Label(amount, "", 24, TextAnchor::MiddleLeft).bold = true;
+    amount.AddComponent<LiveLabel>().text = [] { return std::to_string(StaticThings::profile.coins); };
+
+    // The loading panel shown while the chart starts.
+    GameObject& loading = UIObject(s, "Panel", c, Fill());
+    Picture(loading, nullptr, Color{0.01f, 0.015f, 0.04f, 1}, true);
+    GameObject& blur = UIObject(s, "Illustration_blur", loading.transform(), Fill());
+    auto& blurImage = blur.AddComponent<engine::RawImage>();
+    blurImage.color = Color{0.3f, 0.32f, 0.4f, 1};
+    blurImage.raycastTarget = false;
+    blur.AddComponent<CoverPicture>();
+    GameObject& mask = UIObject(s, "Mask", loading.transform(), At({0, 60}, {640, 360}));
+    GameObject& picture = UIObject(s, "Illustration", mask.transform(), Fill());
+    picture.AddComponent<engine::RawImage>().raycastTarget = false;
+    picture.AddComponent<CoverPicture>();
+    Label(UIObject(s, "TitleOfSong", loading.transform(), At({0, -165}, {900, 56})), "", 44, TextAnchor::MiddleCenter).bold = true;
+    Label(UIObject(s, "Illuster", loading.transform(), At({0, -210}, {900, 30})), "", 22, TextAnchor::MiddleCenter, kDim);
+    GameObject& ring = UIObject(s, "Ring", loading.transform(), {{1, 0}, {1, 0}, {1, 0}, {-40, 40}, {72, 72}});
+    auto& progress = ring.AddComponent<HollowTriangleProgress>();
+    progress.raycastTarget = false;
+    ring.AddComponent<LoadingRing>();
+    loading.SetActive(false);
+}
+
+}  // namespace
+
+void BuildSongChoose(Scene& s) {
+    // The shared state first: its start-up load runs before the wheel reads the profile.
+    AddGameController(s);
+
+    auto& assets = s.CreateGameObject("SongChooseAssets").AddComponent<SongChooseAssets>();
+    assets.art = Art::Make();
+    assets.tile = MakeTile(assets.art);
+    assets.purchase = MakePurchaseEffect(assets.art);
+    const Art& art = *assets.art;
+
+    // The camera with the screen's controllers: taps before the wheel, the wheel before the
+    // controller, so a tap's focus is committed by the wheel in the same frame.
+    GameObject& camera = s.CreateGameObject("Main Camera");
+    camera.tag = "MainCamera";
+    auto& cam = camera.AddComponent<engine::Camera>();
+    cam.fieldOfView = 40;
+    cam.nearClipPlane = 0.3f;
+    cam.farClipPlane = 400;
+    cam.backgroundColor = kInk;
+    cam.clearFlags = engine::CameraClearFlags::DepthOnly;  // over the backdrop's camera
+    cam.cullingMask = ~(1 << kBackdropLayer);
+    camera.AddComponent<TileTap>();
+    camera.AddComponent<ReadChartList>().Triangle = assets.tile;
+    auto& chosen = camera.AddComponent<Chosen>();
+    chosen.A = art.rankA;
+    chosen.B = art.rankB;
+    chosen.C = art.rankC;
+    chosen.D = art.rankD;
+    chosen.Gamma = art.rankGamma;
+    chosen.Sigma = art.rankSigma;
+    chosen.C_Sigma = art.rankCSigma;
+    chosen.BuyPanel = assets.purchase;
+
+    // The wheel: the tiles' texts are drawn by its world canvas, above the tiles' pictures.
+    GameObject& pool = engine::CreateUIObject(s, "Trianglespool");
+    auto& poolCanvas = pool.AddComponent<engine::Canvas>();
+    poolCanvas.renderMode = engine::RenderMode::WorldSpace;
+    poolCanvas.worldCamera = &cam;
+    poolCanvas.sortingLayer = 1;
+
+    // The backdrop: the focused song's picture, dimmed, on a camera of its own under the whole
+    // screen (the wheel's camera may cover only part of it).
+    GameObject& backdropCamera = s.CreateGameObject("Backdrop Camera");
+    auto& bgCam = backdropCamera.AddComponent<engine::Camera>();
+    bgCam.depth = -1;
+    bgCam.backgroundColor = kInk;
+    bgCam.cullingMask = 1 << kBackdropLayer;
+    GameObject& background = engine::CreateUIObject(s, "Background");
+    background.layer = kBackdropLayer;
+    auto& bgCanvas = background.AddComponent<engine::Canvas>();
+    bgCanvas.renderMode = engine::RenderMode::ScreenSpaceCamera;
+    bgCanvas.worldCamera = &bgCam;
+    bgCanvas.planeDistance = 300;
+    bgCanvas.sortingLayer = -100;
+    GameObject& backdrop = UIObject(s, "Backdrop", background.transform(), Fill());
+    auto& backdropImage = backdrop.AddComponent<engine::RawImage>();
+    backdropImage.texture = art.backdrop;
+    backdropImage.raycastTarget = false;
+    Picture(UIObject(s, "Cover", background.transform(), Fill()), nullptr, Color{0.01f, 0.015f, 0.04f, 0.78f});
+
+    // The information panel.
+    GameObject& ui = engine::CreateUIObject(s, "3dUI");
+    ui.AddComponent<engine::Canvas>();
+    auto& uiScaler = OverlayScaler(ui);
+    BuildPanel(s, ui, art, chosen);
+    if (GameObject* illustration = s.FindIncludingInactive("3dUI/backPanel/Mask/Illustration"))
+        backdrop.AddComponent<CoverPicture>().source = illustration->GetComponent<engine::RawImage>();
+
+    // The overlay controls and the loading panel.
+    GameObject& canvas = engine::CreateUIObject(s, "Canvas");
+    auto& overlay = canvas.AddComponent<engine::Canvas>();
+    overlay.sortingOrder = 10;
+    auto& scaler = OverlayScaler(canvas);
+    auto& layout = canvas.AddComponent<SongChooseLayout>();
+    layout.scalers = {&uiScaler, &scaler};
+    layout.panel = s.FindIncludingInactive("3dUI/backPanel")->GetComponent<engine::RectTransform>();
+    layout.wheel = &pool.transform();
+    layout.camera = &cam;
+    BuildOverlay(s, canvas, art, layout);
+
+    // The transition cover, above everything; its "Out" fade is the transition's.
+    GameObject& load = engine::CreateUIObject(s, "Load");
+    auto& loadCanvas = load.AddComponent<engine::Canvas>();
+    loadCanvas.sortingOrder = 100;
+    OverlayScaler(load);
+    Picture(UIObject(s, "Cover", load.transform(), Fill()), nullptr, Color{0, 0, 0, 0});
+    load.AddComponent<engine::Animator>(CoverController());
+    load.AddComponent<ToPlaying>();
+
+    // The preview of the focused song.
+    GameObject& music = s.CreateGameObject("PreviewMusic");
+    auto& preview = music.AddComponent<engine::AudioSource>();
+    preview.SetPlayOnAwake(false);
+    preview.SetLoop(true);
+    chosen.PlayingMusic = &preview;
+
+    layout.Apply();
+}
+
+}  // namespace tovarin::scenes

@@ -1,0 +1,89 @@
+#pragma once
+// A headless engine showing the real "SongChoose" scene on the fixture catalogue of
+// tests/fixtures/select: a private data folder per world, a stored profile, save record and
+// settings file as the test gives them, and silent previews for every song.
+//
+//     selecttest::SelectWorld w({.chapter = 1});
+//     w.Drag({1000, 300}, 200);   // one song up
+//     EXPECT_EQ(Chosen::chosenNumber, 1);
+//
+// Every game static is reset when the world is made and when it goes.
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Input.h"
+#include "engine/core/Vector.h"
+#include "engine/runtime/Runtime.h"
+#include "state/Profile.h"
+#include "state/Save.h"
+
+namespace engine {
+class HeadlessBackend;
+class GameObject;
+class Scene;
+}  // namespace engine
+
+namespace selecttest {
+
+struct Options {
+    int width = 1280, height = 720;
+    int chapter = 0;
+    /// Stored under "Profile" before the scene loads; none = the first-run profile.
+    std::optional<Profile> profile;
+    /// Stored under "save"; none = the first-run record.
+    std::optional<Save> save;
+    /// "Settings.json": the remembered difficulty and wheel positions per chapter.
+    int chart = 0;
+    std::vector<int> memory;
+    /// Load the scene at once (else call Open()).
+    bool open = true;
+};
+
+/// A profile with every fixture song at `level` and `coins` coins.
+Profile ProfileWith(int level, int coins = 0);
+/// A save record of 15 songs with `slots` empty scores each.
+Save SaveWith(int slots = 4);
+
+class SelectWorld {
+public:
+    explicit SelectWorld(Options options = {});
+    ~SelectWorld();
+
+    /// Loads "SongChoose" and runs its first frame.
+    void Open();
+    engine::Engine& engine() { return runtime_->engine(); }
+    engine::Scene& scene();
+    engine::HeadlessBackend& backend() { return *backend_; }
+    const std::filesystem::path& dataFolder() const { return data_; }
+
+    void Frame(int count = 1);
+    /// Injects a touch change of finger `id` (delivered in the next frame).
+    void Touch(int id, engine::TouchPhase phase, engine::Vector2 at);
+    /// Finger 0 down at `from`, moved up by `dy` pixels, held for a frame, lifted: the wheel's
+    /// step is taken on the lift.
+    void Drag(engine::Vector2 from, float dy);
+    /// Finger 0 down and up at `at` (a tap).
+    void Tap(engine::Vector2 at);
+    /// The screen point of the focused tile's centre, or of the tile at wheel position `n`.
+    engine::Vector2 TilePoint(int n) const;
+
+    engine::GameObject* Find(const std::string& path) const;
+    /// The text of the label at `path`; fails the test when there is none.
+    std::string TextOf(const std::string& path) const;
+    /// The profile stored under "Profile" now.
+    Profile StoredProfile() const;
+    /// How many toasts are on screen.
+    int ToastCount() const;
+
+private:
+    Options options_;
+    std::filesystem::path folder_, data_, overlay_;
+    engine::HeadlessBackend* backend_ = nullptr;
+    std::unique_ptr<engine::Runtime> runtime_;
+};
+
+}  // namespace selecttest
