@@ -25,6 +25,7 @@ namespace engine {
 
 class MeshGraphic : public Graphic {
 public:
+    /// Marks the mesh dirty; a subclass that overrides it calls this one.
     void OnEnable() override;
 
     /// Asks for the mesh to be rebuilt before it is next read or drawn.
