@@ -127,7 +127,7 @@ void SelectWorld::Drag(engine::Vector2 from, float dy) {
     Touch(0, engine::TouchPhase::Moved, {from.x, from.y + dy});
     Frame();
     Touch(0, engine::TouchPhase::Ended, {from.x, from.y + dy});
-    Frame();
+    Frame(2);
 }
 
 void SelectWorld::Tap(engine::Vector2 at) {

@@ -63,8 +63,8 @@ public:
     void Frame(int count = 1);
     /// Injects a touch change of finger `id` (delivered in the next frame).
     void Touch(int id, engine::TouchPhase phase, engine::Vector2 at);
-    /// Finger 0 down at `from`, moved up by `dy` pixels, held for a frame, lifted: the wheel's
-    /// step is taken on the lift.
+    /// Finger 0 down at `from`, moved up by `dy` pixels, lifted, and the frame after the lift
+    /// (when the wheel settles on the committed position).
     void Drag(engine::Vector2 from, float dy);
     /// Finger 0 down and up at `at` (a tap).
     void Tap(engine::Vector2 at);

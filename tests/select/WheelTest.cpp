@@ -9,6 +9,7 @@
 #include "select/Chosen.h"
 #include "select/ChosenTriangle.h"
 #include "select/ReadChartList.h"
+#include "shell/ToPlaying.h"
 #include "state/StaticThings.h"
 
 using namespace selecttest;
@@ -17,9 +18,10 @@ namespace {
 
 ReadChartList& Wheel(SelectWorld& w) { return *w.scene().FindObjectOfType<ReadChartList>(); }
 
-std::string PreviewName(SelectWorld& w) {
+/// Whether the preview source holds the preview of chart folder `path` and plays it.
+bool Previewing(SelectWorld& w, const std::string& path) {
     auto* source = w.Find("PreviewMusic")->GetComponent<engine::AudioSource>();
-    return source && source->clip() ? source->clip()->name() : "";
+    return source && source->clip() && source->clip() == Chosen::LoadPreview(path) && source->isPlaying();
 }
 
 }  // namespace
@@ -53,4 +55,105 @@ TEST(Wheel, FocusedTileStandsOnTheRightHalfInBothScreenShapes) {
         EXPECT_GT(p.y, 0.0f);
         EXPECT_LT(p.y, static_cast<float>(height) * (height > width ? 0.45f : 1.0f)) << width << "x" << height;
     }
+}
+
+TEST(Wheel, VerticalSwipesOnTheRightHalfMoveOneSongPerSixthOfTheScreenHeight) {
+    struct Case {
+        float x, dy;
+        int position;
+    } cases[] = {
+        {1500, 199, 0}, {1500, 200, 1}, {1500, 450, 2},  // 1200 px high: 200 px is one song
+        {1500, -200, 0},                                 // down from the first song: held at it
+        {500, 450, 0},                                   // the left half does not move the wheel
+    };
+    for (const Case& c : cases) {
+        SelectWorld w({.width = 1920, .height = 1200, .chapter = 1});
+        w.Drag({c.x, 300}, c.dy);
+        w.Frame(2);
+        EXPECT_EQ(Chosen::chosenNumber, c.position) << "x " << c.x << ", dy " << c.dy;
+        EXPECT_EQ(StaticThings::ChosenMemory[1], c.position);
+    }
+}
+
+TEST(Wheel, ADragThatBeganOnTheLeftHalfDoesNotMoveTheWheelWhenItSlidesOver) {
+    SelectWorld w({.width = 1920, .height = 1200, .chapter = 1});
+    w.Drag({1500, 300}, 200);  // an earlier swipe on the right: one song
+    ASSERT_EQ(Chosen::chosenNumber, 1);
+    w.Touch(0, engine::TouchPhase::Began, {500, 900});
+    w.Frame();
+    w.Touch(0, engine::TouchPhase::Moved, {1500, 950});
+    w.Frame();
+    w.Touch(0, engine::TouchPhase::Ended, {1500, 950});
+    w.Frame(2);
+    EXPECT_EQ(Chosen::chosenNumber, 1);
+}
+
+TEST(Wheel, ADragBeyondTheLastTilePreviewsTheLastSongAndHoldsThePositionThere) {
+    // Chapter 1 has 8 songs; from position 6 a drag of three songs aims two beyond the last.
+    SelectWorld w({.width = 1920, .height = 1200, .chapter = 1, .memory = {0, 6, 0, 0}});
+    ASSERT_EQ(Chosen::chosenNumber, 6);
+    w.Touch(0, engine::TouchPhase::Began, {1500, 100});
+    w.Frame();
+    w.Touch(0, engine::TouchPhase::Moved, {1500, 700});
+    w.Frame(3);  // held
+    EXPECT_TRUE(Previewing(w, "Test/s14"));
+    EXPECT_EQ(Chosen::chosenNumber, 7);
+    w.Touch(0, engine::TouchPhase::Ended, {1500, 700});
+    w.Frame(3);
+    EXPECT_EQ(Chosen::chosenNumber, 7);
+    EXPECT_EQ(StaticThings::chosenSongID, 14);
+    EXPECT_EQ(StaticThings::choosedChart, "Test/s14");
+}
+
+TEST(Wheel, TappingATileFocusesItAndTappingTheFocusedTileStartsTheChart) {
+    SelectWorld w({.chapter = 1, .profile = ProfileWith(2)});
+    w.Frame(120);  // the tiles in place
+    w.Tap(w.TilePoint(2));
+    w.Frame();
+    EXPECT_EQ(Chosen::chosenNumber, 2);
+    EXPECT_EQ(StaticThings::chosenSongID, 8);
+    EXPECT_TRUE(Previewing(w, "Test/s8"));
+    EXPECT_FALSE(w.Find("Canvas/Panel")->activeSelf());
+
+    w.Frame(120);
+    w.Tap(w.TilePoint(2));
+    EXPECT_FALSE(Chosen::CanStore);
+    EXPECT_TRUE(w.Find("Canvas/Panel")->activeSelf());
+    EXPECT_TRUE(w.Find("Load")->GetComponent<ToPlaying>()->isTransitioning());
+    w.Frame(170);  // 2 s to the cover's exit, 0.5 s more to the load
+    EXPECT_EQ(w.scene().name(), "Playing");
+    EXPECT_EQ(StaticThings::choosedChart, "Test/s8");
+}
+
+TEST(Wheel, TappingTheFocusedTileDoesNothingWhileItsDifficultyIsLocked) {
+    SelectWorld w({.chapter = 1});  // first run: every song locked
+    w.Frame(120);
+    w.Tap(w.TilePoint(0));
+    w.Frame();
+    EXPECT_TRUE(Chosen::CanStore);
+    EXPECT_FALSE(w.Find("Canvas/Panel")->activeSelf());
+    EXPECT_FALSE(w.Find("Load")->GetComponent<ToPlaying>()->isTransitioning());
+}
+
+TEST(Wheel, ASwipeThatStartsOnATileIsNotATap) {
+    SelectWorld w({.width = 1280, .height = 720, .chapter = 1});
+    w.Frame(120);
+    const engine::Vector2 second = w.TilePoint(1);
+    w.Drag(second, 130);  // more than a sixth of 720 px: one song by swipe, not a tap on tile 1
+    w.Frame();
+    EXPECT_EQ(Chosen::chosenNumber, 1);
+    w.Drag(w.TilePoint(3), 0);  // a tap
+    w.Frame();
+    EXPECT_EQ(Chosen::chosenNumber, 3);
+}
+
+TEST(Wheel, FocusingTheHiddenSongsStandInChoosesEntry13) {
+    SelectWorld w({.memory = {2, 0, 0, 0}});
+    w.Frame();
+    EXPECT_EQ(Chosen::chosenNumber, 2);
+    EXPECT_EQ(StaticThings::chosenSongID, 13);
+    EXPECT_EQ(StaticThings::choosedChart, "Test/unknown");
+    EXPECT_EQ(w.TextOf("SongName"), "Unknown");
+    // Locked and hidden: no preview at the start.
+    EXPECT_EQ(Chosen::SongSelected, nullptr);
 }
