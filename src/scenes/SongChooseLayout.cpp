@@ -49,9 +49,9 @@ SongChoosePlacement PlaceSongChoose(int width, int height) {
         p.panelScale = std::min(rw / kPanelSize.x, rh / kPanelSize.y);
         p.panelCentre = {cw / 2, ch - top / 2};
         // The wheel's camera covers the part below the panel.
-        p.cameraRect = {0, 0, 1, 0.44f};
-        p.focusX = 0.6f;
-        p.focusShare = 0.17f;
+        p.cameraRect = {0, 0, 1, 0.5f};
+        p.focusX = 0.56f;
+        p.focusShare = 0.15f;
     }
     return p;
 }

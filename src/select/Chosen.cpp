@@ -113,8 +113,7 @@ void Chosen::Update() {
         const int chapter = StaticThings::chosenChapterID;
         if (chapter >= 0 && static_cast<std::size_t>(chapter) < StaticThings::ChosenMemory.size())
             StaticThings::ChosenMemory[static_cast<std::size_t>(chapter)] = chosenNumber;
-        SetText(songText, song.Name);
-        StaticThings::chartDisplayName = song.Name;
+        if (StaticThings::chartDisplayName != song.Name) StaticThings::chartDisplayName = song.Name;
     }
 
     // 3, 4: the position in range, and the markers that more songs lie before or after it.
@@ -129,15 +128,9 @@ void Chosen::Update() {
         Diff->color = {c.r, c.g, c.b, Diff->color.a};
     }
 
-    // 6: the level and the difficulty's name.
+    // 6: the level (below, with the other labels).
     const Tovarin::SongList::ClassDiff* chart = DiffOf(song, difficulty);
-    if (CanStore) {
-        SetText(diffText, chart ? "Lv. " + LevelText(chart->Fixed) : std::string());
-        SetText(difClass, difficulty >= 0 && static_cast<std::size_t>(difficulty) < diffName.size()
-                              ? diffName[static_cast<std::size_t>(difficulty)]
-                              : std::string());
-        StaticThings::songLevel = chart ? chart->Fixed : 0;
-    }
+    if (CanStore) StaticThings::songLevel = chart ? chart->Fixed : 0;
 
     // 7, 8: a stored list without the chosen difficulty falls back to ULTRA once, then grows
     // to the song's difficulties.
@@ -153,36 +146,37 @@ void Chosen::Update() {
     }
     if (stored && stored->size() < song.Diff.size()) stored->resize(song.Diff.size());
 
-    // 9: whether the difficulty may be played, and the lock notice.
+    // 9: whether the difficulty may be played.
     const int level = UnlockLevel(StaticThings::profile, songId);
+    const bool playable = difficulty < level;
     if (Purse) Purse->SetActive(level == 0 && song.cost != 0);
-    if (difficulty < level) {
-        if (Unlocking) Unlocking->SetActive(false);
-        if (ToPlay) ToPlay->SetInteractable(true);
-    } else {
-        if (level != 0) {
-            SetText(LockText, Line(song.Diff.size() == 4 && difficulty == 3 ? 6 : 0));
-        } else {
-            SetText(LockText, Line(song.cost != 0 ? 2 : 1));
-        }
-        if (Unlocking) Unlocking->SetActive(true);
-        if (ToPlay) ToPlay->SetInteractable(false);
-    }
+    if (Unlocking) Unlocking->SetActive(!playable);
+    if (ToPlay) ToPlay->SetInteractable(playable);
 
-    // 10, 11: title, loading panel, composer and chart designer.
-    SetText(songText, song.Name);
-    if (CanStore) {
-        SetText(PanelTitle, song.Name);
-        SetText(PanelIlluster, "Illust: " + song.Painter);
-        StaticThings::chartDisplayName = song.Name;
-    }
-    SetText(composerText, song.Composer);
-    SetText(ChartText, "Chart : " + (chart ? chart->Mapper : std::string()));
-
-    // 12 to 15: the personal best.
+    // 6, 9 to 15: the labels. They follow from what is shown below, so they are only made
+    // again when that changes (setting a label to its own text changes nothing).
     const Score best = StoredScore(StaticThings::save, songId, difficulty);
-    SetText(ScoreHis, EightDigitScore(best.score));
-    SetText(accHis, AccuracyText(best.score));
+    const Shown now{songId, difficulty, level, best.score, best.maxCombo, CanStore};
+    if (now != shown_) {
+        shown_ = now;
+        if (CanStore) {
+            SetText(diffText, chart ? "Lv. " + LevelText(chart->Fixed) : std::string());
+            SetText(difClass, difficulty >= 0 && static_cast<std::size_t>(difficulty) < diffName.size()
+                                  ? diffName[static_cast<std::size_t>(difficulty)]
+                                  : std::string());
+            SetText(PanelTitle, song.Name);
+            SetText(PanelIlluster, "Illust: " + song.Painter);
+        }
+        if (!playable) {
+            if (level != 0) SetText(LockText, Line(song.Diff.size() == 4 && difficulty == 3 ? 6 : 0));
+            else SetText(LockText, Line(song.cost != 0 ? 2 : 1));
+        }
+        SetText(songText, song.Name);
+        SetText(composerText, song.Composer);
+        SetText(ChartText, "Chart : " + (chart ? chart->Mapper : std::string()));
+        SetText(ScoreHis, EightDigitScore(best.score));
+        SetText(accHis, AccuracyText(best.score));
+    }
     ShowRank(best);
 }
 
@@ -261,7 +255,11 @@ void Chosen::SendMessage(std::string str, float time) {
 }
 
 engine::ClipPtr Chosen::LoadPreview(const std::string& filePath) {
-    return engine::Resources::Load<engine::AudioClip>("Charts/" + filePath + "/preview");
+    // A held drag asks for the same preview every frame: the last one is kept at hand.
+    if (previewClip_ && filePath == previewPath_) return previewClip_;
+    previewPath_ = filePath;
+    previewClip_ = engine::Resources::Load<engine::AudioClip>("Charts/" + filePath + "/preview");
+    return previewClip_;
 }
 
 void Chosen::ResetStatics() {
@@ -270,4 +268,6 @@ void Chosen::ResetStatics() {
     CanStore = false;
     chosen = nullptr;
     SongSelected.reset();
+    previewPath_.clear();
+    previewClip_.reset();
 }

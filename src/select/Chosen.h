@@ -121,5 +121,14 @@ private:
     void ShowRank(const Score& stored);
     [[nodiscard]] int StartLevel() const { return Ranks >= kHighRanking ? 3 : 2; }
 
+    /// What the labels were last made for.
+    struct Shown {
+        int song = -1, difficulty = -1, level = -1, score = -1, maxCombo = -1;
+        bool canStore = false;
+        bool operator==(const Shown&) const = default;
+    };
+    Shown shown_;
     std::optional<RankPicture> shownRank_;
+    inline static std::string previewPath_;
+    inline static engine::ClipPtr previewClip_;
 };
