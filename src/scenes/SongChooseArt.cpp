@@ -84,10 +84,11 @@ float GlyphA(Vector2 p) {
                   shape::Segment(p, {51, 55}, {77, 55}, kStroke)});
 }
 
-/// A lowercase gamma: two arms meeting low in the middle above a small loop.
+/// A lowercase gamma: two arms that cross low in the middle and close in a loop below.
 float GlyphGamma(Vector2 p) {
-    return Union({shape::Segment(p, {42, kTop}, {64, 52}, kStroke), shape::Segment(p, {86, kTop}, {64, 52}, kStroke),
-                  shape::Ring(p, {64, 42}, 8, kStroke * 0.85f)});
+    const float w = kStroke * 0.8f;
+    return Union({shape::Segment(p, {42, kTop}, {76, 46}, w), shape::Segment(p, {86, kTop}, {52, 46}, w),
+                  Arc(p, {64, 46}, 12, 180, 360, w)});
 }
 
 float GlyphSigma(Vector2 p) {
