@@ -55,14 +55,13 @@ TEST(Screen, ThePanelShowsTheFocusedSongAndItsPersonalBest) {
     };
     for (const Case& c : cases) {
         // Song 3 (position 3 of chapter 0): 4 difficulties, NORMAL chosen.
-        SelectWorld w({.profile = ProfileWith(2), .save = SaveWithBest(3, 1, c.score, c.maxCombo), .chart = 1,
-                       .memory = {3, 0, 0, 0}});
+        SelectWorld w(Options{}.WithProfile(ProfileWith(2)).WithSave(SaveWithBest(3, 1, c.score, c.maxCombo)).Chart(1).Memory({3, 0, 0, 0}));
         w.Frame();
         EXPECT_EQ(w.TextOf("ScoreText"), c.digits);
         EXPECT_EQ(w.TextOf("AccText"), c.accuracy);
         EXPECT_EQ(RatingSprite(w), c.rank);
     }
-    SelectWorld w({.profile = ProfileWith(2), .chart = 1, .memory = {3, 0, 0, 0}});
+    SelectWorld w(Options{}.WithProfile(ProfileWith(2)).Chart(1).Memory({3, 0, 0, 0}));
     w.Frame();
     EXPECT_EQ(w.TextOf("SongName"), "Song 3");
     EXPECT_EQ(w.TextOf("SongMusicians"), "Composer 3");
@@ -83,6 +82,21 @@ TEST(Screen, ThePanelShowsTheFocusedSongAndItsPersonalBest) {
     EXPECT_EQ(w.scene().FindObjectOfType<ReadChartList>()->ChosenTriangles[1]->difint->text(), "6");
 }
 
+TEST(Screen, TilesShowTheirRankPictureFrom10000000) {
+    struct Case {
+        int score;
+        float alpha;
+        const char* rank;
+    } cases[] = {{9'999'999, 0, "D"}, {10'000'000, 1, "D"}, {45'000'001, 1, "A"}};
+    for (const Case& c : cases) {
+        SelectWorld w(Options{}.WithSave(SaveWithBest(3, 0, c.score)));
+        engine::Image* rank = w.scene().FindObjectOfType<ReadChartList>()->ChosenTriangles[3]->Judgement;
+        EXPECT_FLOAT_EQ(rank->color.a, c.alpha) << c.score;
+        ASSERT_TRUE(rank->sprite.has_value());
+        EXPECT_EQ(rank->sprite->name, c.rank) << c.score;
+    }
+}
+
 TEST(Screen, LockNoticesBuyButtonAndPlayButtonFollowTheUnlockLevel) {
     struct Case {
         const char* what;
@@ -100,12 +114,14 @@ TEST(Screen, LockNoticesBuyButtonAndPlayButtonFollowTheUnlockLevel) {
     };
     for (const Case& c : cases) {
         std::vector<int> memory{c.position, 0, 0, 0};
-        SelectWorld w({.profile = ProfileWith(c.level), .memory = memory});
+        SelectWorld w(Options{}.WithProfile(ProfileWith(c.level)).Memory(memory));
         DifficulttiesSegments::ds->Move(c.difficulty);
         w.Frame(2);
         EXPECT_EQ(Shown(w, "Locked"), c.locked) << c.what;
         EXPECT_EQ(Clickable(w), !c.locked) << c.what;
-        if (c.locked) EXPECT_EQ(w.TextOf("ToUnlockIt"), c.line) << c.what;
+        if (c.locked) {
+            EXPECT_EQ(w.TextOf("ToUnlockIt"), c.line) << c.what;
+        }
         EXPECT_EQ(Shown(w, "Purse"), c.purse) << c.what;
     }
 }
@@ -113,7 +129,7 @@ TEST(Screen, LockNoticesBuyButtonAndPlayButtonFollowTheUnlockLevel) {
 TEST(Screen, BuyingASongNeeds50Coins) {
     // 49 coins: the notice for 2 s, nothing else changes.
     {
-        SelectWorld w({.profile = ProfileWith(0, 49), .memory = {1, 0, 0, 0}});
+        SelectWorld w(Options{}.WithProfile(ProfileWith(0, 49)).Memory({1, 0, 0, 0}));
         const std::string before = engine::PlayerPrefs::GetString("Profile");
         ASSERT_TRUE(engine::ClickUIObject(w.engine(), "Buy").clicked);
         ASSERT_EQ(w.ToastCount(), 1);
@@ -126,7 +142,7 @@ TEST(Screen, BuyingASongNeeds50Coins) {
         EXPECT_TRUE(Shown(w, "Locked"));
     }
     // 50 coins: level 2, no coins left, stored; the purchase effect comes and goes.
-    SelectWorld w({.profile = ProfileWith(0, 50), .memory = {1, 0, 0, 0}});
+    SelectWorld w(Options{}.WithProfile(ProfileWith(0, 50)).Memory({1, 0, 0, 0}));
     ASSERT_TRUE(engine::ClickUIObject(w.engine(), "Buy").clicked);
     EXPECT_EQ(w.ToastCount(), 0);
     EXPECT_NE(w.Find("Illustration")->transform().Find("BuyPanel"), nullptr);
@@ -141,10 +157,18 @@ TEST(Screen, BuyingASongNeeds50Coins) {
     EXPECT_FALSE(Shown(w, "Locked"));
     EXPECT_FALSE(Shown(w, "Purse"));
     EXPECT_TRUE(Clickable(w));
+
+    // With a ranking of 8 the song opens up to ULTRA.
+    Save ranked = SaveWith();
+    for (int song = 5; song < 15; ++song) ranked.Scores[static_cast<std::size_t>(song)].scores[0].rank = 8;
+    SelectWorld high(Options{}.WithProfile(ProfileWith(0, 80)).WithSave(ranked).Memory({1, 0, 0, 0}));
+    ASSERT_TRUE(engine::ClickUIObject(high.engine(), "Buy").clicked);
+    EXPECT_EQ(high.StoredProfile().Unlocked[1], 3);
+    EXPECT_EQ(high.StoredProfile().coins, 30);
 }
 
 TEST(Screen, WithCanStoreOffTheFocusStillMovesButTheSharedStateAndPanelLabelsStay) {
-    SelectWorld w({.chapter = 1, .profile = ProfileWith(3)});
+    SelectWorld w(Options{}.Chapter(1).WithProfile(ProfileWith(3)));
     w.Frame(120);
     Chosen::SetStore(false);
     const int difficulty = StaticThings::difficulty;
@@ -174,7 +198,7 @@ TEST(Screen, WithCanStoreOffTheFocusStillMovesButTheSharedStateAndPanelLabelsSta
 }
 
 TEST(Screen, ArrowsStepTheWheelAndTheStepHolds) {
-    SelectWorld w({.chapter = 1, .memory = {0, 6, 0, 0}});
+    SelectWorld w(Options{}.Chapter(1).Memory({0, 6, 0, 0}));
     ASSERT_TRUE(Shown(w, "Left"));
     ASSERT_TRUE(Shown(w, "Right"));
     ASSERT_TRUE(engine::ClickUIObject(w.engine(), "Right").clicked);  // forward: the last song
@@ -192,7 +216,7 @@ TEST(Screen, ArrowsStepTheWheelAndTheStepHolds) {
 
 TEST(Screen, DifficultiesFollowTheFocusedSong) {
     // Song 14 (the last of chapter 1) has four difficulties; song 12 before it three.
-    SelectWorld w({.chapter = 1, .profile = ProfileWith(4), .memory = {0, 7, 0, 0}});
+    SelectWorld w(Options{}.Chapter(1).WithProfile(ProfileWith(4)).Memory({0, 7, 0, 0}));
     auto* segments = w.Find("3dUI/backPanel/DifficultyPanel/Difficulties")->GetComponent<DifficulttiesSegments>();
     auto buttons = [&] {
         int n = 0;
@@ -215,7 +239,7 @@ TEST(Screen, DifficultiesFollowTheFocusedSong) {
 }
 
 TEST(Screen, SegmentsSlideToTheChosenDifficultyAndTheBadgeCyclesTheLowerThree) {
-    SelectWorld w({.profile = ProfileWith(3)});
+    SelectWorld w(Options{}.WithProfile(ProfileWith(3)));
     auto* segments = DifficulttiesSegments::ds;
     ASSERT_NE(segments, nullptr);
     segments->Move(2);

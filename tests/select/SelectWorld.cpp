@@ -96,7 +96,7 @@ SelectWorld::SelectWorld(Options options) : options_(std::move(options)) {
     if (options_.profile) engine::PlayerPrefs::SetString("Profile", engine::ToJson(*options_.profile));
     if (options_.save) engine::PlayerPrefs::SetString("save", engine::ToJson(*options_.save));
     StaticThings::chosenChapterID = options_.chapter;
-    if (options_.open) Open();
+    Open();
 }
 
 SelectWorld::~SelectWorld() {

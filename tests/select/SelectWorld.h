@@ -3,7 +3,7 @@
 // tests/fixtures/select: a private data folder per world, a stored profile, save record and
 // settings file as the test gives them, and silent previews for every song.
 //
-//     selecttest::SelectWorld w({.chapter = 1});
+//     selecttest::SelectWorld w(selecttest::Options{}.Chapter(1));
 //     w.Drag({1000, 300}, 200);   // one song up
 //     EXPECT_EQ(Chosen::chosenNumber, 1);
 //
@@ -39,8 +39,13 @@ struct Options {
     /// "Settings.json": the remembered difficulty and wheel positions per chapter.
     int chart = 0;
     std::vector<int> memory;
-    /// Load the scene at once (else call Open()).
-    bool open = true;
+
+    Options& Size(int w, int h) { width = w, height = h; return *this; }
+    Options& Chapter(int c) { chapter = c; return *this; }
+    Options& WithProfile(Profile p) { profile = std::move(p); return *this; }
+    Options& WithSave(Save s) { save = std::move(s); return *this; }
+    Options& Chart(int c) { chart = c; return *this; }
+    Options& Memory(std::vector<int> m) { memory = std::move(m); return *this; }
 };
 
 /// A profile with every fixture song at `level` and `coins` coins.
@@ -50,10 +55,11 @@ Save SaveWith(int slots = 4);
 
 class SelectWorld {
 public:
-    explicit SelectWorld(Options options = {});
+    explicit SelectWorld(Options options = Options{});
     ~SelectWorld();
 
-    /// Loads "SongChoose" and runs its first frame.
+    /// Loads "SongChoose" and runs its first frame (the world opens it once when made; again is
+    /// the next start of the screen).
     void Open();
     engine::Engine& engine() { return runtime_->engine(); }
     engine::Scene& scene();

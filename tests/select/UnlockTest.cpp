@@ -62,7 +62,7 @@ TEST(Unlock, GoodResultsOpenTheNextDifficultyWhenTheScreenStarts) {
         {"NORMAL above 48,000,000 while locked", 0, 1, 49'000'000, 4, 0},
     };
     for (const Case& c : cases) {
-        SelectWorld w({.profile = Levels({c.level}), .save = Best(0, c.difficulty, c.score, c.slots)});
+        SelectWorld w(Options{}.WithProfile(Levels({c.level})).WithSave(Best(0, c.difficulty, c.score, c.slots)));
         EXPECT_EQ(StaticThings::profile.Unlocked[0], c.expected) << c.what;
         EXPECT_EQ(w.StoredProfile().Unlocked[0], c.expected) << c.what;
         EXPECT_EQ(w.ToastCount(), 0) << c.what;
@@ -70,7 +70,7 @@ TEST(Unlock, GoodResultsOpenTheNextDifficultyWhenTheScreenStarts) {
 }
 
 TEST(Unlock, AHighRankingOpensUltraOfEveryOpenSongAndSaysSoOnce) {
-    SelectWorld w({.profile = Levels({1, 2, 0, 3, 4, 2}), .save = Ranked(8.0f)});
+    SelectWorld w(Options{}.WithProfile(Levels({1, 2, 0, 3, 4, 2})).WithSave(Ranked(8.0f)));
     EXPECT_FLOAT_EQ(Chosen::chosen->Ranks, 8.0f);
     const std::vector<int> expected{3, 3, 0, 3, 4, 3};
     const Profile stored = w.StoredProfile();
@@ -87,12 +87,11 @@ TEST(Unlock, AHighRankingOpensUltraOfEveryOpenSongAndSaysSoOnce) {
     w.Open();
     EXPECT_EQ(w.ToastCount(), 0);
     // A song opened later at level 2 is raised without a second notice.
-    SelectWorld again({.profile = [] {
+    SelectWorld again(Options{}.WithProfile([] {
                            Profile p = Levels({2});
                            p.Tags.push_back("RankFirstTime");
                            return p;
-                       }(),
-                       .save = Ranked(8.5f)});
+                       }()).WithSave(Ranked(8.5f)));
     EXPECT_EQ(StaticThings::profile.Unlocked[0], 3);
     EXPECT_EQ(again.ToastCount(), 0);
 }
@@ -102,7 +101,7 @@ TEST(Unlock, RankingIsTheMeanOfTheTenBestStoredRanksAndUnplayedChartsCountZero) 
     save.Scores[0].scores[0].rank = 9.0f;
     save.Scores[3].scores[2].rank = 8.5f;
     save.Scores[200].scores[1].rank = 7.0f;
-    SelectWorld w({.profile = Levels({2}), .save = save});
+    SelectWorld w(Options{}.WithProfile(Levels({2})).WithSave(save));
     EXPECT_FLOAT_EQ(Chosen::chosen->Ranks, 2.45f);
     EXPECT_EQ(StaticThings::profile.Unlocked[0], 2);  // far from a high ranking
 
@@ -114,14 +113,14 @@ TEST(Unlock, RankingIsTheMeanOfTheTenBestStoredRanksAndUnplayedChartsCountZero) 
     // Twelve played: only the ten best count.
     Save many = SaveWith();
     for (int i = 0; i < 12; ++i) many.Scores[static_cast<std::size_t>(i)].scores[0].rank = static_cast<float>(i + 1);
-    SelectWorld more({.save = many});
+    SelectWorld more(Options{}.WithSave(many));
     EXPECT_FLOAT_EQ(Chosen::chosen->Ranks, 7.5f);  // (3 + ... + 12) / 10
     EXPECT_EQ(more.ToastCount(), 0);               // every song locked: nothing to raise
 }
 
 TEST(Unlock, AStoredListWithoutTheChosenDifficultyFallsBackToUltra) {
     // Song 0 has three difficulties and three stored scores: EXTREME is read from neither.
-    SelectWorld w({.profile = ProfileWith(4), .save = SaveWith(3)});
+    SelectWorld w(Options{}.WithProfile(ProfileWith(4)).WithSave(SaveWith(3)));
     DifficulttiesSegments::ds->Move(3);
     w.Frame(2);
     EXPECT_EQ(Chosen::difficulty, 2);
@@ -140,7 +139,7 @@ TEST(Unlock, AStoredListWithoutTheChosenDifficultyFallsBackToUltra) {
 TEST(Unlock, SongsAndChaptersWithoutDataShowNothingInsteadOfReadingOutOfRange) {
     // Chapter 3 starts with song 7, which has no charts.
     {
-        SelectWorld w({.chapter = 3, .profile = ProfileWith(2)});
+        SelectWorld w(Options{}.Chapter(3).WithProfile(ProfileWith(2)));
         w.Frame(3);
         EXPECT_EQ(StaticThings::chosenSongID, 7);
         EXPECT_EQ(w.TextOf("DiffiText"), "");
@@ -154,7 +153,7 @@ TEST(Unlock, SongsAndChaptersWithoutDataShowNothingInsteadOfReadingOutOfRange) {
     // An empty chapter and a chapter the catalogue does not have: an empty wheel that takes
     // swipes, taps and arrow clicks.
     for (int chapter : {2, 9}) {
-        SelectWorld w({.chapter = chapter});
+        SelectWorld w(Options{}.Chapter(chapter));
         EXPECT_EQ(ReadChartList::ChoosenSongNumber, 0) << chapter;
         w.Drag({1000, 200}, 300);
         w.Tap({1000, 360});

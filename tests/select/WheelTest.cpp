@@ -39,14 +39,14 @@ TEST(Wheel, BuildsOneTilePerSongAndAHiddenLockedSongStandsForEntry13) {
         EXPECT_EQ(wheel.ChosenTriangles[static_cast<std::size_t>(i)]->transform().parent()->gameObject().name, "Trianglespool");
     }
     // Unlocked, the hidden song stands for itself.
-    SelectWorld open({.profile = ProfileWith(2)});
+    SelectWorld open(Options{}.WithProfile(ProfileWith(2)));
     EXPECT_EQ(Wheel(open).ChosenTriangles[2]->triangleID, 2);
     EXPECT_EQ(Wheel(open).chosenChapters[2].Name, "Song 2");
 }
 
 TEST(Wheel, FocusedTileStandsOnTheRightHalfInBothScreenShapes) {
     for (auto [width, height] : {std::pair{1280, 720}, std::pair{1080, 2340}}) {
-        SelectWorld w({.width = width, .height = height});
+        SelectWorld w(Options{}.Size(width, height));
         w.Frame(120);
         const engine::Vector2 p = w.TilePoint(0);
 
@@ -67,7 +67,7 @@ TEST(Wheel, VerticalSwipesOnTheRightHalfMoveOneSongPerSixthOfTheScreenHeight) {
         {500, 450, 0},                                   // the left half does not move the wheel
     };
     for (const Case& c : cases) {
-        SelectWorld w({.width = 1920, .height = 1200, .chapter = 1});
+        SelectWorld w(Options{}.Size(1920, 1200).Chapter(1));
         w.Drag({c.x, 300}, c.dy);
         w.Frame(2);
         EXPECT_EQ(Chosen::chosenNumber, c.position) << "x " << c.x << ", dy " << c.dy;
@@ -76,7 +76,7 @@ TEST(Wheel, VerticalSwipesOnTheRightHalfMoveOneSongPerSixthOfTheScreenHeight) {
 }
 
 TEST(Wheel, ADragThatBeganOnTheLeftHalfDoesNotMoveTheWheelWhenItSlidesOver) {
-    SelectWorld w({.width = 1920, .height = 1200, .chapter = 1});
+    SelectWorld w(Options{}.Size(1920, 1200).Chapter(1));
     w.Drag({1500, 300}, 200);  // an earlier swipe on the right: one song
     ASSERT_EQ(Chosen::chosenNumber, 1);
     w.Touch(0, engine::TouchPhase::Began, {500, 900});
@@ -90,7 +90,7 @@ TEST(Wheel, ADragThatBeganOnTheLeftHalfDoesNotMoveTheWheelWhenItSlidesOver) {
 
 TEST(Wheel, ADragBeyondTheLastTilePreviewsTheLastSongAndHoldsThePositionThere) {
     // Chapter 1 has 8 songs; from position 6 a drag of three songs aims two beyond the last.
-    SelectWorld w({.width = 1920, .height = 1200, .chapter = 1, .memory = {0, 6, 0, 0}});
+    SelectWorld w(Options{}.Size(1920, 1200).Chapter(1).Memory({0, 6, 0, 0}));
     ASSERT_EQ(Chosen::chosenNumber, 6);
     w.Touch(0, engine::TouchPhase::Began, {1500, 100});
     w.Frame();
@@ -106,7 +106,7 @@ TEST(Wheel, ADragBeyondTheLastTilePreviewsTheLastSongAndHoldsThePositionThere) {
 }
 
 TEST(Wheel, TappingATileFocusesItAndTappingTheFocusedTileStartsTheChart) {
-    SelectWorld w({.chapter = 1, .profile = ProfileWith(2)});
+    SelectWorld w(Options{}.Chapter(1).WithProfile(ProfileWith(2)));
     w.Frame(120);  // the tiles in place
     w.Tap(w.TilePoint(2));
     w.Frame();
@@ -126,7 +126,7 @@ TEST(Wheel, TappingATileFocusesItAndTappingTheFocusedTileStartsTheChart) {
 }
 
 TEST(Wheel, TappingTheFocusedTileDoesNothingWhileItsDifficultyIsLocked) {
-    SelectWorld w({.chapter = 1});  // first run: every song locked
+    SelectWorld w(Options{}.Chapter(1));  // first run: every song locked
     w.Frame(120);
     w.Tap(w.TilePoint(0));
     w.Frame();
@@ -136,7 +136,7 @@ TEST(Wheel, TappingTheFocusedTileDoesNothingWhileItsDifficultyIsLocked) {
 }
 
 TEST(Wheel, ASwipeThatStartsOnATileIsNotATap) {
-    SelectWorld w({.width = 1280, .height = 720, .chapter = 1});
+    SelectWorld w(Options{}.Size(1280, 720).Chapter(1));
     w.Frame(120);
     const engine::Vector2 second = w.TilePoint(1);
     w.Drag(second, 130);  // more than a sixth of 720 px: one song by swipe, not a tap on tile 1
@@ -148,7 +148,7 @@ TEST(Wheel, ASwipeThatStartsOnATileIsNotATap) {
 }
 
 TEST(Wheel, FocusingTheHiddenSongsStandInChoosesEntry13) {
-    SelectWorld w({.memory = {2, 0, 0, 0}});
+    SelectWorld w(Options{}.Memory({2, 0, 0, 0}));
     w.Frame();
     EXPECT_EQ(Chosen::chosenNumber, 2);
     EXPECT_EQ(StaticThings::chosenSongID, 13);
