@@ -349,3 +349,40 @@ TEST_F(RenderingTest, LabelsAndPlainPanelsShareDrawCalls) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+// A world-space canvas shrunk into the scene (0.01 world units per canvas unit) still draws
+// its text from glyphs of the size the camera shows, not from glyphs a few pixels high.
+TEST_F(RenderingTest, WorldCanvasTextIsRasterisedAtTheSizeItIsShown) {
+    Camera& cam = MakeCamera(Color{0, 0, 0});
+    cam.orthographicSize = 2;  // 9 pixels per world unit
+    test::TestFont();
+    GameObject& world = CreateUIObject(scene(), "World");
+    auto& canvas = world.AddComponent<engine::Canvas>();
+    canvas.renderMode = RenderMode::WorldSpace;
+    canvas.worldCamera = &cam;
+    GameObject& label = CreateUIObject(scene(), "Label", &world.transform());
+    label.transform().SetLocalScale({0.01f, 0.01f, 0.01f});
+    EnsureRectTransform(label).SetSizeDelta({400, 360});
+    auto& text = label.AddComponent<Text>();
+    text.fontSize = 300;  // 3 world units: about 27 pixels
+    text.alignment = TextAnchor::MiddleCenter;
+    text.verticalOverflow = VerticalWrapMode::Overflow;
+    text.SetText("I");
+    eng_->Frame();
+    auto picture = Graphics::ReadPixels(nullptr);
+    int partial = 0;
+    float brightest = 0;
+    for (int x = 0; x < picture->width(); ++x) {
+        const float v = picture->GetPixel(x, 18).r;
+        brightest = std::max(brightest, v);
+        partial += v > 0.1f && v < 0.9f ? 1 : 0;
+    }
+    EXPECT_GT(brightest, 0.9f) << "a solid stem";
+    EXPECT_LE(partial, 3) << "sharp edges, not a glyph a few pixels high blown up";
+}
+
+}  // namespace
+}  // namespace engine
