@@ -12,7 +12,8 @@ if ! command -v clang++ >/dev/null 2>&1; then
   exit 0
 fi
 jobs=$(nproc)
-CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOVARIN_FUZZ=ON \
+CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" -DTOVARIN_FUZZ=ON \
   -DTOVARIN_SANITIZE=ON -DTOVARIN_BENCHMARKS=OFF >/dev/null
 mapfile -t targets < <(cmake --build build/fuzz --target help | sed -n 's/^\(fuzz_[A-Za-z0-9_]*\):.*/\1/p')
 if ((${#targets[@]} == 0)); then
