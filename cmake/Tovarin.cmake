@@ -15,6 +15,12 @@ if(TOVARIN_SANITIZE)
     target_compile_options(tovarin_options INTERFACE -fno-sanitize=function)
   endif()
 endif()
+# With the fuzz programs on, all of our code carries libFuzzer's coverage counters, so a fuzz
+# program is guided by the code it reaches in the libraries, not only by its own file. Programs
+# other than the fuzzers link without libFuzzer and leave the counters unread.
+if(TOVARIN_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  target_compile_options(tovarin_options INTERFACE -fsanitize=fuzzer-no-link)
+endif()
 
 # tovarin_engine_area(NAME SOURCES... DEPS...) makes the static library engine_NAME
 # from the sources of src/engine/NAME; headers are included as "engine/NAME/File.h".

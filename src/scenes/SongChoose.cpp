@@ -298,7 +298,7 @@ void BuildOverlay(Scene& s, GameObject& canvas, const Art& art, SongChooseLayout
     Label(UIObject(s, "Price", buy.transform(), At({20, 0}, {140, 40})), std::to_string(Chosen::kSongPrice), 28,
           TextAnchor::MiddleCenter, kInk)
         .bold = true;
-    buy.AddComponent<engine::Button>().onClick.AddListener([&s] {
+    buy.AddComponent<engine::Button>().onClick.AddListener([] {
         if (Chosen::chosen) Chosen::chosen->BuyNewSong();
     });
     purse.SetActive(false);

@@ -56,10 +56,10 @@ TEST(SelectionScenario, SwipeChooseUltraAndPlayReachesThePlayScreenWithTheChoice
     const json& song = catalogue["SongInfos"][songId];
     const nlohmann::ordered_json& state = report.state;
     EXPECT_EQ(state["chosenSongID"], songId);
-    EXPECT_EQ(state["choosedChart"], song["FilePath"]);
+    EXPECT_EQ(state["choosedChart"].get<std::string>(), song["FilePath"].get<std::string>());
     EXPECT_EQ(state["difficulty"], 2);
     EXPECT_FLOAT_EQ(state["songLevel"].get<float>(), song["Diff"][2]["Fixed"].get<float>());
-    EXPECT_EQ(state["chartDisplayName"], song["Name"]);
+    EXPECT_EQ(state["chartDisplayName"].get<std::string>(), song["Name"].get<std::string>());
     EXPECT_EQ(state["ChosenMemory"][0], 2);
 
     const json settings = ReadJson(setup.dataFolder / "Settings.json");

@@ -105,8 +105,10 @@ void RectTransform::StretchToParent(float left, float bottom, float right, float
 }
 
 RectTransform* FindRectTransform(const GameObject& object) {
-    for (const auto& c : object.components())
-        if (typeid(*c) == typeid(RectTransform)) return static_cast<RectTransform*>(c.get());
+    for (const auto& c : object.components()) {
+        const Component& component = *c;
+        if (typeid(component) == typeid(RectTransform)) return static_cast<RectTransform*>(c.get());
+    }
     return nullptr;
 }
 
