@@ -8,6 +8,11 @@
 #include "select/FreshRecords.h"
 #include "select/SelectionRules.h"
 
+namespace {
+constexpr float kNeoHue = 276;
+constexpr const char* kNeoLabel = "NEO";
+}  // namespace
+
 DiffColor::DiffColor() {
     constexpr std::array<float, 4> kHues{166, 200, 36, 10};
     for (std::size_t i = 0; i < colors.size(); ++i) {
@@ -31,14 +36,26 @@ void DiffColor::OnDestroy() {
     dynMat.reset();
 }
 
+void DiffColor::Update() {
+    if (DifficulttiesSegments::diffNum != shown_) Move(DifficulttiesSegments::diffNum);
+}
+
 void DiffColor::Move(int to) {
-    if (to < 0 || static_cast<std::size_t>(to) >= colors.size()) return;
+    const auto index = static_cast<std::size_t>(to);
+    const bool neo = to == static_cast<int>(colors.size());
+    if (to < 0 || (index >= colors.size() && !neo)) return;
+    shown_ = to;
+    engine::Color target = colors[neo ? 0 : index];
+    if (neo) {
+        const HueRgb c = HueToRgb(kNeoHue);
+        target = {c.r, c.g, c.b, 1};
+    }
     if (dynMat) {
         engine::Tweens::Kill(dynMat.get());
         // The material lives as long as this component, which owns the tween's target.
-        engine::Tweens::Tint(dynMat.get(), &dynMat->color, colors[static_cast<std::size_t>(to)], duration);
+        engine::Tweens::Tint(dynMat.get(), &dynMat->color, target, duration);
     }
-    if (DiffText) DiffText->SetText(strings[static_cast<std::size_t>(to)]);
+    if (DiffText) DiffText->SetText(neo ? std::string(kNeoLabel) : strings[index]);
 }
 
 void DiffColor::Add() {

@@ -262,6 +262,21 @@ TEST(Screen, SegmentsSlideToTheChosenDifficultyAndTheBadgeCyclesTheLowerThree) {
     EXPECT_EQ(Chosen::difficulty, 1);
 }
 
+TEST(Screen, BadgeFollowsADifficultyChosenOnTheStrip) {
+    SelectWorld w(Options{}.WithProfile(ProfileWith(5)));
+    auto* segments = DifficulttiesSegments::ds;
+    ASSERT_NE(segments, nullptr);
+    const struct {
+        int difficulty;
+        const char* label;
+    } cases[] = {{2, "ULTRA"}, {0, "EASY"}, {3, "EXTREME"}};
+    for (const auto& c : cases) {
+        segments->Move(c.difficulty);
+        w.Frame();
+        EXPECT_EQ(w.TextOf("3dUI/backPanel/DiffColor/Label"), c.label) << "difficulty " << c.difficulty;
+    }
+}
+
 TEST(Screen, DifficultyScreenNamesTheChosenDifficulty) {
     SelectWorld w;
     const char* names[] = {"Easy", "Normal", "Ultra", "Extreme", "Neo"};
