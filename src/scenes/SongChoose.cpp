@@ -17,6 +17,7 @@
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "effects/BlurMaskedImage.h"
 #include "scenes/GameController.h"
 #include "scenes/PlayingAnimations.h"
 #include "scenes/SongChooseArt.h"
@@ -330,6 +331,12 @@ void BuildOverlay(Scene& s, GameObject& canvas, const Art& art, SongChooseLayout
     blurImage.color = Color{0.3f, 0.32f, 0.4f, 1};
     blurImage.raycastTarget = false;
     blur.AddComponent<CoverPicture>();
+    // Frosted glass over the enlarged picture, so the backdrop is a soft blur of it.
+    GameObject& frost = UIObject(s, "Frost", loading.transform(), Fill());
+    frost.AddComponent<engine::RawImage>().raycastTarget = false;
+    auto& frosted = frost.AddComponent<BlurMaskedImage>();
+    frosted.blurSize = 6;
+    frosted.downSample = 3;
     GameObject& mask = UIObject(s, "Mask", loading.transform(), At({0, 60}, {640, 360}));
     GameObject& picture = UIObject(s, "Illustration", mask.transform(), Fill());
     picture.AddComponent<engine::RawImage>().raycastTarget = false;
