@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 
@@ -182,9 +183,10 @@ TEST(HollowTriangleProgress, DrawsTheFillOverTheBackgroundRing) {
     w.ring->SetProgress(0.25f);
     w.engine.Frame();
     auto picture = engine::Graphics::ReadPixels(nullptr);
-    {  // kept beside the test program, to look at
+    // TOVARIN_SAVE_PICTURES=DIR keeps the drawing there, to look at.
+    if (const char* dir = std::getenv("TOVARIN_SAVE_PICTURES")) {
         const std::vector<std::uint8_t> png = engine::EncodePng(*picture);
-        std::ofstream("hollow_triangle_progress.png", std::ios::binary)
+        std::ofstream(std::string(dir) + "/hollow_triangle_progress.png", std::ios::binary)
             .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
     }
     // Centre (60, 60), radii 40 and 50: sample the middle of the band, 45 pixels out.
