@@ -31,6 +31,7 @@
 #include "select/ReadChartList.h"
 #include "select/SelectionRules.h"
 #include "select/TileTap.h"
+#include "select/WheelKeys.h"
 #include "shell/ToPlaying.h"
 #include "state/StaticThings.h"
 
@@ -374,6 +375,7 @@ void BuildSongChoose(Scene& s) {
     cam.clearFlags = engine::CameraClearFlags::DepthOnly;  // over the backdrop's camera
     cam.cullingMask = ~(1 << kBackdropLayer);
     camera.AddComponent<TileTap>();
+    camera.AddComponent<WheelKeys>();
     camera.AddComponent<ReadChartList>().Triangle = assets.tile;
     auto& chosen = camera.AddComponent<Chosen>();
     chosen.A = art.rankA;

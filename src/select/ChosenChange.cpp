@@ -9,9 +9,13 @@
 
 void ChosenChange::ChangeChosenNumber() {
     const int s = transform().localScale().x < 0 ? -1 : 1;
-    auto* wheel = scene().FindObjectOfType<ReadChartList>();
+    Step(scene(), -s);
+}
+
+void ChosenChange::Step(engine::Scene& scene, int steps) {
+    auto* wheel = scene.FindObjectOfType<ReadChartList>();
     const int last = ReadChartList::ChoosenSongNumber - 1;
-    Chosen::chosenNumber = std::clamp(Chosen::chosenNumber - s, 0, std::max(0, last));
+    Chosen::chosenNumber = std::clamp(Chosen::chosenNumber + steps, 0, std::max(0, last));
     if (wheel) {
         wheel->OriginNum = Chosen::chosenNumber;
         if (const auto* entry = wheel->EntryAt(Chosen::chosenNumber); entry && Chosen::chosen) {

@@ -9,8 +9,16 @@
 
 #include "engine/core/Component.h"
 
+namespace engine {
+class Scene;
+}
+
 class ChosenChange : public engine::Component {
 public:
     /// Bound to the arrow's click.
     void ChangeChosenNumber();
+
+    /// Moves the focus of the wheel in `scene` by `steps` songs (positive: further down the
+    /// list), kept within the wheel and committed as the arrows do.
+    static void Step(engine::Scene& scene, int steps);
 };

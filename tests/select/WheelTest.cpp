@@ -5,6 +5,7 @@
 
 #include "SelectWorld.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/HeadlessBackend.h"
 #include "engine/core/Scene.h"
 #include "select/Chosen.h"
 #include "select/ChosenTriangle.h"
@@ -156,4 +157,42 @@ TEST(Wheel, FocusingTheHiddenSongsStandInChoosesEntry13) {
     EXPECT_EQ(w.TextOf("SongName"), "Unknown");
     // Locked and hidden: no preview at the start.
     EXPECT_EQ(Chosen::SongSelected, nullptr);
+}
+
+TEST(Wheel, TheMouseWheelAndTheKeysStepTheFocusChooseADifficultyAndPlay) {
+    SelectWorld w(Options{}.Chapter(1).WithProfile(ProfileWith(4)));
+    auto scroll = [&](float dy) {
+        w.backend().Inject(engine::MouseScrollEvent{{0, dy}});
+        w.Frame(2);
+    };
+    auto key = [&](engine::KeyCode k) {
+        w.backend().Inject(engine::KeyEvent{k, true});
+        w.Frame();
+        w.backend().Inject(engine::KeyEvent{k, false});
+        w.Frame(2);
+    };
+
+    scroll(-2);  // two notches towards the end of the list
+    EXPECT_EQ(Chosen::chosenNumber, 2);
+    EXPECT_TRUE(Previewing(w, "Test/s8"));
+    for (int i = 0; i < 3; ++i) scroll(0.4f);  // a touchpad: 1.2 notches back make one step
+    EXPECT_EQ(Chosen::chosenNumber, 1);
+    key(engine::KeyCode::UpArrow);
+    key(engine::KeyCode::UpArrow);  // already at the first song
+    EXPECT_EQ(Chosen::chosenNumber, 0);
+    key(engine::KeyCode::DownArrow);
+    w.Frame(30);
+    EXPECT_EQ(Chosen::chosenNumber, 1) << "the step holds";
+
+    key(engine::KeyCode::RightArrow);
+    key(engine::KeyCode::RightArrow);
+    EXPECT_EQ(Chosen::difficulty, 2);
+    key(engine::KeyCode::LeftArrow);
+    EXPECT_EQ(Chosen::difficulty, 1);
+
+    key(engine::KeyCode::Return);
+    EXPECT_FALSE(Chosen::CanStore);
+    EXPECT_TRUE(w.Find("Load")->GetComponent<ToPlaying>()->isTransitioning());
+    scroll(-1);  // the choice is frozen while the chart starts
+    EXPECT_EQ(Chosen::chosenNumber, 1);
 }
