@@ -6,6 +6,7 @@
 #include "engine/core/Mathf.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/LineRenderer.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UIMesh.h"
 
 namespace engine {
@@ -129,6 +130,31 @@ std::vector<Vector2> RadialFillFan(const Image& image) {
         fan.push_back({centre.x + p.x / stretch.x, centre.y + p.y / stretch.y});
     }
     return fan;
+}
+
+std::vector<SlicePart> SlicedParts(const Image& image, Rect uv) {
+    const Rect r = image.rectTransform().rect();
+    if (!image.sprite || image.sprite->border == Vector4{}) return {{r, uv}};
+    const Sprite& sprite = *image.sprite;
+    const Vector4 b = image.slicedBorder();
+    // The texture keeps the pixel border whatever the drawn border shrinks to.
+    const Vector4 px = FitBorder(sprite.border, sprite.rect.size());
+    const float su = sprite.rect.width > 0 ? uv.width / sprite.rect.width : 0;
+    const float sv = sprite.rect.height > 0 ? uv.height / sprite.rect.height : 0;
+    const float xs[4] = {r.xMin(), r.xMin() + b.x, r.xMax() - b.z, r.xMax()};
+    const float ys[4] = {r.yMin(), r.yMin() + b.y, r.yMax() - b.w, r.yMax()};
+    const float us[4] = {uv.xMin(), uv.xMin() + px.x * su, uv.xMax() - px.z * su, uv.xMax()};
+    const float vs[4] = {uv.yMin(), uv.yMin() + px.y * sv, uv.yMax() - px.w * sv, uv.yMax()};
+    std::vector<SlicePart> parts;
+    parts.reserve(9);
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col) {
+            if (row == 1 && col == 1 && !image.fillCenter) continue;
+            const float w = xs[col + 1] - xs[col], h = ys[row + 1] - ys[row];
+            if (!(w > 0) || !(h > 0)) continue;
+            parts.push_back({{xs[col], ys[row], w, h}, {us[col], vs[row], us[col + 1] - us[col], vs[row + 1] - vs[row]}});
+        }
+    return parts;
 }
 
 Rect FitAspect(Rect rect, float aspect) {

@@ -53,6 +53,19 @@ struct DrawGeometry {
 /// centre), following Image::IsPointFilled; empty when nothing is filled.
 std::vector<Vector2> RadialFillFan(const Image& image);
 
+/// One part of a sliced image: where it goes (the image's local space) and what it shows.
+struct SlicePart {
+    Rect local;
+    Rect uv;
+};
+
+/// The parts of a Sliced image, drawn over its rect with the sprite's texture area `uv`: up
+/// to nine, rows from the bottom, each row from the left, so the corners keep the size of
+/// Image::slicedBorder(), the edges stretch along their side and the centre both ways. Parts
+/// of no width or height are left out, and the centre without fillCenter. Without a sprite,
+/// or with a sprite that has no border, one part: the whole rect, as a Simple image.
+std::vector<SlicePart> SlicedParts(const Image& image, Rect uv);
+
 /// Where a sprite drawn with preserveAspect sits inside `rect`: the largest rectangle of the
 /// sprite's aspect, centred.
 Rect FitAspect(Rect rect, float spriteAspect);

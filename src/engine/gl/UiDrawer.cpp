@@ -230,10 +230,15 @@ void UiDrawer::DrawImage(Image& image, const Clip& clip) {
             texture = device_.resources().TextureId(*sprite->texture);
             texel = device_.TexelSize(*sprite->texture);
         }
-        if (image.preserveAspect && sprite->rect.height > 0) r = FitAspect(r, sprite->rect.width / sprite->rect.height);
+        if (image.preserveAspect && image.type != ImageType::Sliced && sprite->rect.height > 0) r = FitAspect(r, sprite->rect.width / sprite->rect.height);
     }
     DrawGeometry& geo = device_.Batch(StateFor(device_, image, texture, texel, UiShader(), inCamera_, toClip_, clip));
     const auto c = PackColor(color);
+    if (image.type == ImageType::Sliced) {
+        // All parts share the texture, so they join the batch of the UI around them.
+        for (const SlicePart& part : SlicedParts(image, uv)) geo.AddQuad(m, part.local, part.uv, c);
+        return;
+    }
     const float f = image.fillAmount();
     if (image.type != ImageType::Filled || f >= 1) {
         geo.AddQuad(m, r, uv, c);

@@ -151,6 +151,16 @@ float Canvas::effectiveScaleFactor() {
     return std::isfinite(root.scaleFactor) && root.scaleFactor > 0 ? root.scaleFactor : 1.0f;
 }
 
+float Canvas::referencePixelsPerUnit() {
+    Canvas& root = rootCanvas();
+    if (auto* scaler = root.GetComponent<CanvasScaler>(); scaler && scaler->isActiveAndEnabled()) {
+        const float r = scaler->referencePixelsPerUnit;
+        if (std::isfinite(r) && r > 0) return r;
+        Log::WarningOnce("scaler-refppu", "CanvasScaler: referencePixelsPerUnit must be > 0; using 100");
+    }
+    return 100.0f;
+}
+
 RectTransform& Canvas::rectTransform() const { return EnsureRectTransform(gameObject()); }
 
 

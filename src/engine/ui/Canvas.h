@@ -71,6 +71,9 @@ public:
     /// Screen pixels per canvas unit for screen-space roots (from the CanvasScaler when there
     /// is one); 1 for world-space roots; a nested canvas reports its root's.
     [[nodiscard]] float effectiveScaleFactor();
+    /// The root's CanvasScaler::referencePixelsPerUnit, or 100 without an enabled scaler
+    /// (always finite and > 0).
+    [[nodiscard]] float referencePixelsPerUnit();
     [[nodiscard]] RectTransform& rectTransform() const;
     /// The camera whose rays hit-test this canvas (the root's): none for an overlay or a
     /// ScreenSpaceCamera canvas without a camera (both are tested straight in screen space);

@@ -30,6 +30,9 @@ public:
     /// 0 matches the width (right for portrait phones), 1 the height, in between blends the
     /// two in log space so that doubling one side weighs the same as halving the other.
     float matchWidthOrHeight = 0;
+    /// Sprite pixels that make one canvas unit for a sprite of this many pixels per unit: a
+    /// sliced image's border is its pixel size times this over the sprite's pixelsPerUnit.
+    float referencePixelsPerUnit = 100;
 
     /// The factor for a screen of `screenSize` pixels; always finite and > 0 (1 when the
     /// screen or the reference resolution is empty, logged once).

@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {
@@ -20,7 +21,25 @@ float SweepAngle(Vector2 d, Vector2 start, bool clockwise) {
     return Mathf::WrapDegrees(delta);
 }
 
+// Opposite borders may not overlap: a pair wider than `extent` shrinks in proportion.
+void FitPair(float& lo, float& hi, float extent) {
+    lo = std::isfinite(lo) ? std::max(0.0f, lo) : 0.0f;
+    hi = std::isfinite(hi) ? std::max(0.0f, hi) : 0.0f;
+    extent = std::max(0.0f, extent);
+    if (lo + hi > extent) {
+        const float k = extent / (lo + hi);
+        lo *= k;
+        hi *= k;
+    }
+}
+
 }  // namespace
+
+Vector4 FitBorder(Vector4 border, Vector2 size) {
+    FitPair(border.x, border.z, size.x);
+    FitPair(border.y, border.w, size.y);
+    return border;
+}
 
 void Image::SetFillAmount(float amount) {
     if (!std::isfinite(amount)) {
@@ -92,6 +111,22 @@ Rect Image::FilledRect() const {
         return fillOrigin == 1 ? Rect{r.x, r.yMax() - h, r.width, h} : Rect{r.x, r.y, r.width, h};
     }
     return r;
+}
+
+float Image::pixelsPerUnit() const {
+    if (!sprite) return 1.0f;
+    const float spritePpu = sprite->pixelsPerUnit > 0 && std::isfinite(sprite->pixelsPerUnit) ? sprite->pixelsPerUnit : 100.0f;
+    Canvas* c = canvas();
+    const float reference = c ? c->referencePixelsPerUnit() : 100.0f;
+    return reference / spritePpu;
+}
+
+Vector4 Image::slicedBorder() const {
+    if (!sprite) return {};
+    // The pixel border is first kept inside the sprite (a hand-built sprite skips Create's checks).
+    const Vector4 px = FitBorder(sprite->border, sprite->rect.size());
+    const float k = pixelsPerUnit();
+    return FitBorder({px.x * k, px.y * k, px.z * k, px.w * k}, rectTransform().rect().size());
 }
 
 void Image::SetNativeSize() {

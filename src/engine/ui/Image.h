@@ -1,5 +1,6 @@
 #pragma once
-// A sprite drawn into a RectTransform, whole or partly filled (progress bars, cooldown rings).
+// A sprite drawn into a RectTransform: stretched whole, sliced so its borders keep their size
+// (panels, buttons with rounded corners), or partly filled (progress bars, cooldown rings).
 
 #include <optional>
 
@@ -11,6 +12,11 @@ namespace engine {
 enum class ImageType {
     Simple,  ///< the sprite stretched over the rect
     Filled,  ///< only the part given by fillMethod, fillOrigin and fillAmount
+    /// The sprite cut by its border into nine parts: the corners keep their size, the edges
+    /// stretch along their side and the centre both ways (see Image::slicedBorder). A sliced
+    /// image is always drawn whole: fillAmount and preserveAspect do not apply; a bar that
+    /// fills uses Filled, which stretches the sprite as Simple does.
+    Sliced,
 };
 
 enum class FillMethod { Horizontal, Vertical, Radial90, Radial180, Radial360 };
@@ -23,6 +29,8 @@ inline constexpr int kRadialOriginBottom = 0, kRadialOriginLeft = 1, kRadialOrig
 
 class Image : public Graphic {
 public:
+    using Type = ImageType;
+
     /// None draws the rect in plain colour.
     std::optional<Sprite> sprite;
     ImageType type = ImageType::Simple;
@@ -31,8 +39,10 @@ public:
     int fillOrigin = 0;
     /// Radial fills turn clockwise when true.
     bool fillClockwise = true;
-    /// Keep the sprite's aspect ratio inside the rect when drawing.
+    /// Keep the sprite's aspect ratio inside the rect when drawing (Simple and Filled).
     bool preserveAspect = false;
+    /// Sliced: false leaves the centre part out (frames drawn over other content).
+    bool fillCenter = true;
     /// With a value > 0 and a sprite whose texture keeps its pixels, only points whose sprite
     /// alpha reaches this threshold are hits (round buttons); 0 hits the whole rect.
     float alphaHitTestMinimumThreshold = 0;
@@ -49,15 +59,31 @@ public:
     /// The whole rect otherwise.
     [[nodiscard]] Rect FilledRect() const;
 
+    /// Canvas units per sprite pixel for the sliced border: the canvas's reference pixels per
+    /// unit (CanvasScaler::referencePixelsPerUnit, 100 by default) over the sprite's
+    /// pixelsPerUnit, so a 40-pixel border of a 100-ppu sprite is 40 canvas units. 1 without
+    /// a sprite.
+    [[nodiscard]] float pixelsPerUnit() const;
+    /// The border a Sliced image is drawn with, in the rect's local units: left, bottom, right,
+    /// top (x, y, z, w), the sprite's pixel border times pixelsPerUnit(), each pair shrunk
+    /// proportionally where the rect is narrower or lower than the two together, so the parts
+    /// never overlap. Zero without a sprite.
+    [[nodiscard]] Vector4 slicedBorder() const;
+
     /// Sizes the rect to the sprite's pixel size (nothing without a sprite).
     void SetNativeSize();
 
     /// Hit area: the whole rect, or the sprite's opaque pixels with an alpha threshold. The
-    /// fill does not shrink the hit area, so a bar is as easy to hit empty as full.
+    /// fill does not shrink the hit area, so a bar is as easy to hit empty as full. The alpha
+    /// test reads the sprite stretched over the rect, also for a Sliced image.
     [[nodiscard]] bool IsRaycastLocationValid(Vector2 localPoint) const override;
 
 private:
     float fillAmount_ = 1;
 };
+
+/// `border` (left, bottom, right, top) with negative or non-finite sides as 0 and each
+/// opposite pair shrunk in proportion where it is wider than `size`.
+[[nodiscard]] Vector4 FitBorder(Vector4 border, Vector2 size);
 
 }  // namespace engine

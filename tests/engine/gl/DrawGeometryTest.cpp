@@ -4,6 +4,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/HeadlessBackend.h"
 #include "engine/gl/DrawGeometry.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/LineRenderer.h"
 #include "engine/ui/RectTransform.h"
@@ -117,6 +119,70 @@ TEST(DrawGeometry, LineStripsFaceTheCameraWithWidthsAndColoursAlongTheLine) {
     line.SetPositions(std::vector<Vector3>{{0, 0, 0}, {10, 0, 0}, {5, 8, 0}});
     AddLineStrip(g, line, {0, 0, 1});
     EXPECT_EQ(g.indices.size(), 18u) << "three segments with the closing one";
+}
+
+TEST(DrawGeometry, SlicedImagesKeepTheirBordersAndStretchTheRest) {
+    Engine eng(std::make_unique<HeadlessBackend>());
+    GameObject& root = CreateUIObject(eng.activeScene(), "Canvas");
+    root.AddComponent<Canvas>();
+    CanvasScaler& scaler = root.AddComponent<CanvasScaler>();
+    Image& image = CreateUIObject(eng.activeScene(), "panel", &root.transform()).AddComponent<Image>();
+    image.type = Image::Type::Sliced;
+    // A 20x10 sprite inside a 40x50 texture (so u and v scale differently), borders of
+    // 4, 2, 6 and 3 pixels, 50 pixels per unit: twice as large on a 100-ppu canvas.
+    image.sprite = Sprite::Create(Texture::Create("atlas", 40, 50), Rect{10, 5, 20, 10}, {0.5f, 0.5f}, 50, {4, 2, 6, 3});
+    const Rect uv = image.sprite->uvRect();
+    // The texture keeps the pixel border however the drawn border shrinks.
+    const float us[4] = {0.25f, 0.35f, 0.6f, 0.75f}, vs[4] = {0.1f, 0.14f, 0.24f, 0.3f};
+
+    struct Case {
+        const char* what;
+        Vector2 size;
+        bool fillCenter;
+        float referencePpu;
+        std::array<float, 4> xs, ys;  // the part edges, pivot in the middle
+        std::size_t parts;
+    };
+    const Case cases[] = {
+        {"normal size", {100, 40}, true, 100, {-50, -42, 38, 50}, {-20, -16, 14, 20}, 9},
+        {"reference of 50 ppu: borders in pixels", {100, 40}, true, 50, {-50, -46, 44, 50}, {-20, -18, 17, 20}, 9},
+        {"centre left out", {100, 40}, false, 100, {-50, -42, 38, 50}, {-20, -16, 14, 20}, 8},
+        {"narrower than both borders", {15, 40}, true, 100, {-7.5f, -1.5f, -1.5f, 7.5f}, {-20, -16, 14, 20}, 6},
+        {"smaller than the borders both ways", {10, 5}, true, 100, {-5, -1, -1, 5}, {-2.5f, -0.5f, -0.5f, 2.5f}, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        scaler.referencePixelsPerUnit = c.referencePpu;
+        image.fillCenter = c.fillCenter;
+        image.rectTransform().SetSizeDelta(c.size);
+        const std::vector<SlicePart> parts = SlicedParts(image, uv);
+        EXPECT_EQ(parts.size(), c.parts);
+        float area = 0;
+        for (const SlicePart& p : parts) {
+            int col = -1, row = -1;
+            for (int i = 0; i < 3; ++i) {
+                if (std::fabs(p.local.xMin() - c.xs[i]) < 1e-4f && std::fabs(p.local.xMax() - c.xs[i + 1]) < 1e-4f) col = i;
+                if (std::fabs(p.local.yMin() - c.ys[i]) < 1e-4f && std::fabs(p.local.yMax() - c.ys[i + 1]) < 1e-4f) row = i;
+            }
+            ASSERT_TRUE(col >= 0 && row >= 0) << "part at " << p.local.x << "," << p.local.y << " size " << p.local.width
+                                              << "x" << p.local.height << " is off the grid";
+            EXPECT_FALSE(row == 1 && col == 1 && !c.fillCenter);
+            EXPECT_NEAR(p.uv.xMin(), us[col], 1e-5f);
+            EXPECT_NEAR(p.uv.xMax(), us[col + 1], 1e-5f);
+            EXPECT_NEAR(p.uv.yMin(), vs[row], 1e-5f);
+            EXPECT_NEAR(p.uv.yMax(), vs[row + 1], 1e-5f);
+            area += p.local.width * p.local.height;
+        }
+        if (c.fillCenter) {
+            EXPECT_NEAR(area, c.size.x * c.size.y, 1e-2f) << "the parts tile the rect";
+        }
+    }
+
+    image.sprite->border = {};
+    const std::vector<SlicePart> whole = SlicedParts(image, uv);
+    ASSERT_EQ(whole.size(), 1u) << "no border: drawn as a Simple image";
+    EXPECT_EQ(whole[0].local, image.rectTransform().rect());
+    EXPECT_EQ(whole[0].uv, uv);
 }
 
 }  // namespace

@@ -330,6 +330,53 @@ TEST_F(RenderingTest, OwnMeshesDrawVertexColoursTimesTheGraphicsColourAndBatchWi
         << "texture times vertex colour times colour";
 }
 
+TEST_F(RenderingTest, SlicedImagesKeepTheirRoundedCornersOnAWideRect) {
+    MakeCamera(Color{0, 0, 0});
+    // 16x16 sprite, 4-pixel borders: red corners with their outer three pixels cut away (a
+    // rounded corner), green edges, blue centre.
+    auto texture = Texture::Create("rounded", 16, 16);
+    texture->filterMode = FilterMode::Point;
+    auto band = [](int i) { return i < 4 ? 0 : i >= 12 ? 2 : 1; };
+    auto cut = [](int i) { return i < 4 ? i : 15 - i; };  // distance from the near side
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const int bx = band(x), by = band(y);
+            Color c{0, 0, 1};
+            if (bx != 1 && by != 1)
+                c = cut(x) + cut(y) < 2 ? Color::Clear() : Color{1, 0, 0};
+            else if (bx != 1 || by != 1)
+                c = Color{0, 1, 0};
+            texture->SetPixel(x, y, c);
+        }
+    Image& image = FullScreenUi("Panel", Canvas()).AddComponent<Image>();
+    image.sprite = Sprite::Create(texture, std::nullopt, {0.5f, 0.5f}, 100, {4, 4, 4, 4});
+    image.type = Image::Type::Sliced;
+    eng_->Frame();
+
+    auto picture = Graphics::ReadPixels(nullptr);
+    const int w = 64, h = 36;
+    // Each corner of the screen shows the sprite's corner pixel for pixel.
+    for (auto [sx, tx] : {std::pair{0, 0}, std::pair{w - 4, 12}})
+        for (auto [sy, ty] : {std::pair{0, 0}, std::pair{h - 4, 12}})
+            for (int dy = 0; dy < 4; ++dy)
+                for (int dx = 0; dx < 4; ++dx) {
+                    Color c = texture->GetPixel(tx + dx, ty + dy);
+                    if (c.a == 0) c = Color{0, 0, 0};  // the background shows through
+                    EXPECT_TRUE(ColorAt(*picture, sx + dx, sy + dy, c));
+                }
+    EXPECT_TRUE(ColorAt(*picture, 6, 1, Color{0, 1, 0})) << "the corner did not stretch";
+    EXPECT_TRUE(ColorAt(*picture, w / 2, 1, Color{0, 1, 0})) << "bottom edge";
+    EXPECT_TRUE(ColorAt(*picture, w / 2, h - 1, Color{0, 1, 0})) << "top edge";
+    EXPECT_TRUE(ColorAt(*picture, 1, h / 2, Color{0, 1, 0})) << "left edge";
+    EXPECT_TRUE(ColorAt(*picture, w / 2, h / 2, Color{0, 0, 1})) << "centre";
+    EXPECT_EQ(Graphics::lastFrameStats().drawCalls, 1) << "the nine parts are one batch";
+    EXPECT_EQ(Graphics::lastFrameStats().triangles, 18);
+
+    image.fillCenter = false;
+    eng_->Frame();
+    EXPECT_TRUE(ColorAt(*Graphics::ReadPixels(nullptr), w / 2, h / 2, Color{0, 0, 0})) << "centre left out";
+}
+
 TEST_F(RenderingTest, LabelsAndPlainPanelsShareDrawCalls) {
     MakeCamera(Color{0, 0, 0});
     GameObject& canvas = Canvas();
