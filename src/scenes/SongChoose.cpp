@@ -17,6 +17,7 @@
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UIRaycaster.h"
 #include "effects/BlurMaskedImage.h"
 #include "scenes/GameController.h"
 #include "scenes/PlayingAnimations.h"
@@ -251,9 +252,12 @@ void BuildPanel(Scene& s, GameObject& ui, const Art& art, Chosen& chosen) {
     // The difficulty strip: segments that are also the difficulty buttons. The strip is
     // mirrored so that harder difficulties stand to the right (segment i goes to
     // 120 × (chosen − i)), its labels mirrored back.
+    // At 0.8 the chosen segment and two neighbours each side fit the panel; the strip clips
+    // the rest, so a segment slid out of view can neither be seen nor pressed.
     GameObject& strip = UIObject(s, "DifficultyPanel", p, At({0, -196}, {560, 60}));
+    strip.AddComponent<engine::RectMask>();
     GameObject& difficulties = UIObject(s, "Difficulties", strip.transform(), Fill());
-    difficulties.transform().SetLocalScale({-1, 1, 1});
+    difficulties.transform().SetLocalScale({-0.8f, 0.8f, 1});
     auto& segments = difficulties.AddComponent<DifficulttiesSegments>();
     for (int i = 0; i < 5; ++i) {
         GameObject& seg = UIObject(s, std::string(kDifficultyNames[static_cast<std::size_t>(i)]), difficulties.transform(),

@@ -143,7 +143,10 @@ void SegmentFade::Start() {
     for (engine::Transform* child : transform().children()) {
         Segment s;
         s.rect = child->gameObject().GetComponent<engine::RectTransform>();
-        for (auto* g : child->gameObject().GetComponentsInChildren<engine::Graphic>(true)) s.graphics.emplace_back(g);
+        for (auto* g : child->gameObject().GetComponentsInChildren<engine::Graphic>(true)) {
+            s.graphics.emplace_back(g);
+            s.hittable.push_back(g->raycastTarget);
+        }
         if (s.rect) segments_.push_back(std::move(s));
     }
 }
@@ -153,9 +156,14 @@ void SegmentFade::LateUpdate() {
         const engine::RectTransform* rt = s.rect.Get();
         if (!rt) continue;
         const float d = std::fabs(rt->anchoredPosition().x);
-        const float a = d <= fullAt ? 1.0f : d >= goneAt ? 0.15f : 1.0f - 0.85f * (d - fullAt) / (goneAt - fullAt);
-        for (const auto& h : s.graphics)
-            if (engine::Graphic* g = h.Get(); g && std::fabs(g->color.a - a) > 0.001f) g->color.a = a;
+        const float a = d <= fullAt ? 1.0f : d >= goneAt ? 0.0f : 1.0f - (d - fullAt) / (goneAt - fullAt);
+        // A segment faded out of sight cannot be pressed either.
+        for (std::size_t i = 0; i < s.graphics.size(); ++i) {
+            engine::Graphic* g = s.graphics[i].Get();
+            if (!g) continue;
+            if (std::fabs(g->color.a - a) > 0.001f) g->color.a = a;
+            g->raycastTarget = s.hittable[i] && a > 0.05f;
+        }
     }
 }
 

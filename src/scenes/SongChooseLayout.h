@@ -108,8 +108,8 @@ private:
 /// chosen one stands out and far ones vanish.
 class SegmentFade final : public engine::Component {
 public:
-    float fullAt = 60;   ///< opaque within this distance (canvas units)
-    float goneAt = 300;  ///< transparent beyond it
+    float fullAt = 130;  ///< opaque within this distance from the chosen place (strip units)
+    float goneAt = 330;  ///< transparent beyond it
     void Start() override;
     void LateUpdate() override;
 
@@ -117,6 +117,7 @@ private:
     struct Segment {
         engine::Handle<engine::RectTransform> rect;
         std::vector<engine::Handle<engine::Graphic>> graphics;
+        std::vector<bool> hittable;  ///< each graphic's own raycastTarget
     };
     std::vector<Segment> segments_;
 };
