@@ -224,6 +224,11 @@ TEST(Screen, DifficultiesFollowTheFocusedSong) {
         return n;
     };
     EXPECT_EQ(buttons(), 4);
+    // From EASY, EXTREME is three segments away: out of view, so it takes no click until the
+    // strip has slid towards it.
+    EXPECT_FALSE(engine::ClickUIObject(w.engine(), "EXTREME").clicked);
+    ASSERT_TRUE(engine::ClickUIObject(w.engine(), "ULTRA").clicked);
+    w.Frame(30);  // the 0.4 s slide
     ASSERT_TRUE(engine::ClickUIObject(w.engine(), "EXTREME").clicked);
     w.Frame();
     EXPECT_EQ(Chosen::difficulty, 3);
