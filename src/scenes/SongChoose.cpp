@@ -95,6 +95,11 @@ engine::Text& Label(GameObject& g, const std::string& text, int size, TextAnchor
 engine::Image& Picture(GameObject& g, const Art::SpritePtr& sprite, Color color = Color::White(), bool hit = false) {
     auto& image = g.AddComponent<engine::Image>();
     if (sprite) image.sprite = *sprite;
+    // Cards and segments keep their rounded corners at any size.
+    if (sprite) {
+        const engine::Vector4 b = sprite->border;
+        if (b.x > 0 || b.y > 0 || b.z > 0 || b.w > 0) image.type = engine::Image::Type::Sliced;
+    }
     image.color = color;
     image.raycastTarget = hit;
     return image;

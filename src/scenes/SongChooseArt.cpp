@@ -335,7 +335,8 @@ std::shared_ptr<const SongChooseArt> SongChooseArt::Draw() {
     art->arrowUp = MakeSprite(ArrowUp(), "ArrowUp", 100);
     art->playIcon = MakeSprite(PlayIcon(), "Play", 100);
     art->panel = MakeSprite(RoundedCard(64, 18), "Panel", 100, {24, 24, 24, 24});
-    art->segment = MakeSprite(RoundedCard(32, 8), "Segment", 100, {12, 12, 12, 12});
+    // 50 px per unit: drawn sliced on a 100-unit canvas, its corners are twice the picture's.
+    art->segment = MakeSprite(RoundedCard(32, 8), "Segment", 50, {12, 12, 12, 12});
     art->badge = MakeSprite(Badge(), "Badge", 100);
     art->purchaseBurst = MakeSprite(PurchaseBurst(), "PurchaseBurst", 100);
     art->backdrop = Backdrop().ToTexture("SongChooseBackdrop");
