@@ -31,6 +31,7 @@
 #include "scenes/PlayfieldCamera.h"
 #include "scenes/PlayingAnimations.h"
 #include "scenes/PlayingAssets.h"
+#include "scenes/UiBuild.h"
 #include "scenes/PlayingGeometry.h"
 #include "scenes/PlayingHud.h"
 #include "state/StaticThings.h"
@@ -49,36 +50,8 @@ public:
     std::shared_ptr<const PlayingAssets> assets;
 };
 
-struct Rect {
-    Vector2 anchorMin, anchorMax, pivot, position, size;
-};
-
-GameObject& UIObject(engine::Scene& s, const std::string& name, engine::Transform& parent, const Rect& r) {
-    GameObject& g = engine::CreateUIObject(s, name, &parent);
-    auto& rt = *g.GetComponent<engine::RectTransform>();
-    rt.SetAnchors(r.anchorMin, r.anchorMax);
-    rt.SetPivot(r.pivot);
-    rt.SetSizeDelta(r.size);
-    rt.SetAnchoredPosition(r.position);
-    return g;
-}
-
 GameObject& Stretched(engine::Scene& s, const std::string& name, engine::Transform& parent) {
-    return UIObject(s, name, parent, {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
-}
-
-engine::Text& Label(GameObject& g, const std::string& text, int size, engine::TextAnchor alignment,
-                    engine::Color color = engine::Color::White()) {
-    auto& t = g.AddComponent<engine::Text>();
-    t.SetText(text);
-    t.fontSize = size;
-    t.alignment = alignment;
-    t.color = color;
-    t.raycastTarget = false;
-    // One line each: never dropped when the font's line is taller than the box.
-    t.horizontalOverflow = engine::HorizontalWrapMode::Overflow;
-    t.verticalOverflow = engine::VerticalWrapMode::Overflow;
-    return t;
+    return UIObject(s, name, parent, Fill());
 }
 
 engine::Image& Picture(GameObject& g, const PlayingArt::SpritePtr& sprite, engine::Color color = engine::Color::White()) {

@@ -23,6 +23,7 @@
 #include "scenes/PlayingAnimations.h"
 #include "scenes/SongChooseArt.h"
 #include "scenes/SongChooseLayout.h"
+#include "scenes/UiBuild.h"
 #include "select/Chosen.h"
 #include "select/ChosenChange.h"
 #include "select/ChosenTriangle.h"
@@ -61,36 +62,6 @@ public:
     std::shared_ptr<const Art> art;
     std::shared_ptr<const engine::Template> tile, purchase;
 };
-
-struct Box {
-    Vector2 anchorMin{0.5f, 0.5f}, anchorMax{0.5f, 0.5f}, pivot{0.5f, 0.5f}, position{}, size{};
-};
-
-GameObject& UIObject(Scene& s, const std::string& name, engine::Transform& parent, const Box& b) {
-    GameObject& g = engine::CreateUIObject(s, name, &parent);
-    auto& rt = *g.GetComponent<engine::RectTransform>();
-    rt.SetAnchors(b.anchorMin, b.anchorMax);
-    rt.SetPivot(b.pivot);
-    rt.SetSizeDelta(b.size);
-    rt.SetAnchoredPosition(b.position);
-    return g;
-}
-
-/// A box of `size` centred at `at` from the parent's centre.
-Box At(Vector2 at, Vector2 size) { return {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, at, size}; }
-Box Fill() { return {{0, 0}, {1, 1}, {0.5f, 0.5f}, {}, {}}; }
-
-engine::Text& Label(GameObject& g, const std::string& text, int size, TextAnchor alignment, Color color = Color::White()) {
-    auto& t = g.AddComponent<engine::Text>();
-    t.SetText(text);
-    t.fontSize = size;
-    t.alignment = alignment;
-    t.color = color;
-    t.raycastTarget = false;
-    t.horizontalOverflow = engine::HorizontalWrapMode::Overflow;
-    t.verticalOverflow = engine::VerticalWrapMode::Overflow;
-    return t;
-}
 
 engine::Image& Picture(GameObject& g, const Art::SpritePtr& sprite, Color color = Color::White(), bool hit = false) {
     auto& image = g.AddComponent<engine::Image>();

@@ -16,6 +16,7 @@
 #include "engine/render/Graphics.h"
 #include "engine/render/Shader.h"
 #include "engine/render/SpriteRenderer.h"
+#include "GlTestSupport.h"
 #include "scenes/SongChooseArt.h"
 
 namespace {
@@ -112,26 +113,9 @@ TEST(SongChooseArt, SlicedPicturesHaveBordersAndTheRestIsMade) {
     EXPECT_EQ(shader->passCount(), 1);
 }
 
-std::unique_ptr<engine::SdlBackend> Offscreen(int w, int h) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    engine::SdlBackendOptions o;
-    o.window.width = w;
-    o.window.height = h;
-    o.window.hidden = true;
-    o.window.allowOffscreen = true;
-    o.virtualClock = true;
-    o.offscreenScreen = true;
-    auto b = engine::SdlBackend::Create(o);
-    if (!b.ok()) {
-        ADD_FAILURE() << "no GL ES 3.0 context offscreen: " << b.error();
-        return nullptr;
-    }
-    return std::move(b).value();
-}
-
 TEST(SongChooseArt, TilePictureMaterialCropsAndCutsASpritePictureToTheTriangle) {
     constexpr int kSize = 100;
-    auto backend = Offscreen(kSize, kSize);
+    auto backend = engine::test::MakeOffscreenBackend(kSize, kSize);
     ASSERT_TRUE(backend);
     engine::Engine eng(std::move(backend));
     engine::Scene& scene = eng.activeScene();

@@ -1,0 +1,32 @@
+#include "scenes/UiBuild.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/ui/RectTransform.h"
+
+namespace tovarin::scenes {
+
+engine::GameObject& UIObject(engine::Scene& s, const std::string& name, engine::Transform& parent, const UIBox& box) {
+    engine::GameObject& g = engine::CreateUIObject(s, name, &parent);
+    auto& rt = *g.GetComponent<engine::RectTransform>();
+    rt.SetAnchors(box.anchorMin, box.anchorMax);
+    rt.SetPivot(box.pivot);
+    rt.SetSizeDelta(box.size);
+    rt.SetAnchoredPosition(box.position);
+    return g;
+}
+
+engine::Text& Label(engine::GameObject& g, const std::string& text, int size, engine::TextAnchor alignment,
+                    engine::Color color) {
+    auto& t = g.AddComponent<engine::Text>();
+    t.SetText(text);
+    t.fontSize = size;
+    t.alignment = alignment;
+    t.color = color;
+    t.raycastTarget = false;
+    t.horizontalOverflow = engine::HorizontalWrapMode::Overflow;
+    t.verticalOverflow = engine::VerticalWrapMode::Overflow;
+    return t;
+}
+
+}  // namespace tovarin::scenes
