@@ -303,6 +303,7 @@ void BuildOverlay(Scene& s, GameObject& canvas, const Art& art, SongChooseLayout
     GameObject& amount = UIObject(s, "Amount", coins.transform(), {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {44, 0}, {150, 34}});
     Label(amount, "", 24, TextAnchor::MiddleLeft).bold = true;
     amount.AddComponent<LiveLabel>().text = [] { return std::to_string(StaticThings::profile.coins); };
+    layout.corners.push_back(coins.GetComponent<engine::RectTransform>());
 
     // The loading panel shown while the chart starts.
     GameObject& loading = UIObject(s, "Panel", c, Fill());

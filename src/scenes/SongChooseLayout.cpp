@@ -23,6 +23,8 @@ namespace {
 constexpr engine::Vector3 kFocusPlace{3, 0, 3};
 constexpr float kTileHeight = 1.4f;
 constexpr float kMargin = 24;
+/// Height kept above the panel on tall screens for the coin counter, at corner scale 1.
+constexpr float kCornerBand = 40;
 constexpr float kDegrees = 3.14159265f / 180.0f;
 
 }  // namespace
@@ -41,13 +43,16 @@ SongChoosePlacement PlaceSongChoose(int width, int height) {
         p.focusX = 0.64f;
         p.focusShare = 0.2f;
     } else {
-        // Canvas 1280 units wide; the panel in the upper 56 %, the wheel below.
+        // Canvas 1280 units wide; the panel in the upper 56 % below a band for the coin
+        // counter, the wheel below.
         p.matchWidthOrHeight = 0;
+        p.cornerScale = 1.8f;
         const float cw = kSongChooseReference.x, ch = h * kSongChooseReference.x / w;
         const float top = ch * 0.56f;
-        const float rw = cw - 2 * kMargin, rh = top - 2 * kMargin;
+        const float band = kCornerBand * p.cornerScale;
+        const float rw = cw - 2 * kMargin, rh = top - band - 2 * kMargin;
         p.panelScale = std::min(rw / kPanelSize.x, rh / kPanelSize.y);
-        p.panelCentre = {cw / 2, ch - top / 2};
+        p.panelCentre = {cw / 2, ch - band - (top - band) / 2};
         // The wheel's camera covers the part below the panel.
         p.cameraRect = {0, 0, 1, 0.5f};
         p.focusX = 0.56f;
@@ -77,6 +82,8 @@ void SongChooseLayout::Apply() {
     if (auto* rt = panel.Get()) place(*rt, p.panelCentre, p.panelScale);
     for (const Follower& f : panelFollowers)
         if (auto* rt = f.rect.Get()) place(*rt, p.panelCentre + f.offset * p.panelScale, p.panelScale);
+    for (const auto& c : corners)
+        if (auto* rt = c.Get()) rt->transform().SetLocalScale({p.cornerScale, p.cornerScale, 1});
 
     // The wheel: the focused tile at its viewport point, as tall as its share of the screen.
     engine::Camera* cam = camera.Get();

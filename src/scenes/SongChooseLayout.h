@@ -39,6 +39,9 @@ struct SongChoosePlacement {
     float focusX = 0.64f;           ///< the focused tile's viewport x in the camera's part
     float focusShare = 0.2f;        ///< the focused tile's height as a share of the camera's part
     float matchWidthOrHeight = 1;   ///< the canvas scalers' setting
+    /// Scale of the corner controls (the coin counter): larger on tall screens, whose canvas
+    /// is 1280 units across a phone's width.
+    float cornerScale = 1;
 
     /// The focused tile's point on the screen (0..1).
     [[nodiscard]] engine::Vector2 focusScreen() const {
@@ -65,6 +68,7 @@ public:
     engine::Handle<engine::RectTransform> panel;
     std::vector<Follower> panelFollowers;
     std::vector<Follower> focusFollowers;
+    std::vector<engine::Handle<engine::RectTransform>> corners;  ///< scaled by cornerScale
     engine::Handle<engine::Transform> wheel;  ///< "Trianglespool"
     engine::Handle<engine::Camera> camera;
 
