@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "GlTestSupport.h"
 #include "PlaySupport.h"
 #include "chart/ChartLoader.h"
 #include "chart/NoteStatus.h"
@@ -66,37 +67,15 @@ std::optional<engine::Color> NoteColour(engine::Color c) {
     return best;
 }
 
-std::shared_ptr<engine::Font> UiFont() {
-    static std::shared_ptr<engine::Font> font = [] {
-        auto f = engine::Font::OpenDefault();
-        return f.ok() ? *f : std::shared_ptr<engine::Font>();
-    }();
-    engine::SetDefaultFontMetrics(font);
-    return font;
-}
-
 std::unique_ptr<engine::SdlBackend> OffscreenBackend() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    engine::SdlBackendOptions o;
-    o.window.width = kWidth;
-    o.window.height = kHeight;
-    o.window.hidden = true;
-    o.window.allowOffscreen = true;
-    o.virtualClock = true;
-    o.offscreenScreen = true;
-    auto b = engine::SdlBackend::Create(o);
-    if (!b.ok()) {
-        ADD_FAILURE() << "no GL ES 3.0 context offscreen: " << b.error();
-        return nullptr;
-    }
-    (*b)->SetFont(UiFont());
+    auto b = engine::test::MakeOffscreenBackend(kWidth, kHeight);
     // The frames before the moment are run but not drawn (software drawing is slow).
-    (*b)->wantsFrame = [] { return ChartLoader::runTime >= kMoment; };
-    return std::move(b).value();
+    if (b) b->wantsFrame = [] { return ChartLoader::runTime >= kMoment; };
+    return b;
 }
 
 TEST(PlayPicture, NotesShowTheirKindWhereTheCameraPutsThemAndTheHudIsDrawn) {
-    ASSERT_TRUE(UiFont()) << "no UI font";
+    ASSERT_TRUE(engine::test::TestFont()) << "no UI font";
     auto backend = OffscreenBackend();
     ASSERT_TRUE(backend);
     auto runner = Runner(Scenario("Picture", 2, {{"frameRate", 100}, {"state", {{"isAutoPlay", true}}}}), kWidth,
