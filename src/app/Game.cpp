@@ -45,8 +45,7 @@ bool StoppedOnContentError() {
     return true;
 }
 
-/// The scene the game opens on when no --scene is given. Until the title screen and the song
-/// selection exist, the game opens on the introduction chart, as a new player's first run does.
+/// Without a title screen in the build, the game opens on the introduction chart.
 constexpr const char* kOpeningScene = "Playing";
 constexpr int kIntroductionSong = 22;
 
@@ -176,8 +175,9 @@ int RunGame(const std::vector<std::string>& args, const std::string& /*executabl
     scenes::RegisterAll(eng.scenes());
     scenes::RegisterTemplates(runtime.content());
 
+    // Every run opens on the first scene of the build, the title screen.
     std::string first = o.scene.value_or(eng.scenes().NameOf(0).value_or("Empty"));
-    if (!o.scene && eng.scenes().BuildIndexOf(kOpeningScene)) {
+    if (!o.scene && !eng.scenes().NameOf(0) && eng.scenes().BuildIndexOf(kOpeningScene)) {
         if (!PrepareOpeningChart(eng)) {
             runtime.Shutdown();
             return 3;

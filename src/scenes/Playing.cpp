@@ -1,6 +1,7 @@
 #include "scenes/Playing.h"
 
 #include <string>
+#include <tuple>
 
 #include "chart/ChartLoader.h"
 #include "chart/StopwatchTimer.h"
@@ -34,6 +35,11 @@
 #include "scenes/UiBuild.h"
 #include "scenes/PlayingGeometry.h"
 #include "scenes/PlayingHud.h"
+#include "scenes/SceneList.h"
+#include "scenes/SongChoose.h"
+#include "scenes/TransitionCover.h"
+#include "shell/SceneTransitions.h"
+#include "shell/ToScene.h"
 #include "state/StaticThings.h"
 
 namespace tovarin::scenes {
@@ -61,11 +67,38 @@ engine::Image& Picture(GameObject& g, const PlayingArt::SpritePtr& sprite, engin
     return image;
 }
 
-/// Loads the song selection (build index 4), or ends the run when this build has none.
+/// The scene change of the transition cover, or none in a test scene without one.
+ToScene* CoverTransition() {
+    GameObject* load = engine::Scenes::Active().FindIncludingInactive("Load");
+    return load ? load->GetComponent<ToScene>() : nullptr;
+}
+
+/// Leaves the play the way the results screen does: to the story map in story mode, else to
+/// the song selection, following a pending redirection (the introduction's). A build without
+/// those screens ends the run.
 void LeavePlay() {
     engine::Engine& e = engine::Engine::Current();
-    if (e.scenes().sceneCount() > 4) e.scenes().LoadScene(4);
+    const int target = StaticThings::isPlotMode ? kPlotsBuildIndex : kSongChooseBuildIndex;
+    ToScene* change = CoverTransition();
+    if (change && e.scenes().NameOf(StaticThings::ToScene == -1 ? target : StaticThings::ToScene)) change->GotoExtra(target);
+    else if (e.scenes().NameOf(target)) e.scenes().LoadScene(target);
     else e.RequestQuit();
+}
+
+/// Plays the same chart again from its start.
+void RetryPlay() {
+    if (ToScene* change = CoverTransition()) change->Goto(kPlayingBuildIndex);
+    else engine::Scenes::LoadScene(kPlayingBuildIndex);
+}
+
+/// A round button of the pause panel with its caption under it.
+GameObject& PanelButton(engine::Scene& s, const PlayingArt& art, GameObject& panel, const std::string& name,
+                        float x, const std::string& caption) {
+    GameObject& b = UIObject(s, name, panel.transform(), {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {x, -10}, {200, 200}});
+    Picture(b, art.buttonRing);
+    Label(UIObject(s, "Caption", panel.transform(), {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {x, -150}, {400, 44}}),
+          caption, 30, engine::TextAnchor::MiddleCenter, engine::Color{1, 1, 1, 0.7f});
+    return b;
 }
 
 void BuildHud(engine::Scene& s, GameObject& canvas, const PlayingAssets& assets) {
@@ -122,15 +155,20 @@ void BuildHud(engine::Scene& s, GameObject& canvas, const PlayingAssets& assets)
     Label(UIObject(s, "Title", panel.transform(), {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 170}, {800, 90}}),
           "PAUSED", 72, engine::TextAnchor::MiddleCenter)
         .bold = true;
-    GameObject& cont = UIObject(s, "Continue", panel.transform(), {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -10}, {200, 200}});
-    Picture(cont, art.buttonRing);
+    GameObject& cont = PanelButton(s, art, panel, "Continue", 0, "Continue");
     Picture(UIObject(s, "Icon", cont.transform(), {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {6, 0}, {110, 110}}),
             art.continueIcon)
         .raycastTarget = false;
     auto& resume = cont.AddComponent<Continue>();
     cont.AddComponent<engine::Button>().onClick.AddListener(resume, [&resume] { resume.ContinuePlay(); });
-    Label(UIObject(s, "Caption", panel.transform(), {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -150}, {400, 44}}),
-          "Continue", 30, engine::TextAnchor::MiddleCenter, dim);
+    // Beside it, play the chart again from the start, or leave it.
+    for (auto [name, x, word] : {std::tuple{"Retry", -320.0f, "Retry"}, std::tuple{"Quit", 320.0f, "Quit"}}) {
+        GameObject& b = PanelButton(s, art, panel, name, x, word);
+        Label(Stretched(s, "Label", b.transform()), std::string(name) == "Retry" ? "R" : "Q", 64,
+              engine::TextAnchor::MiddleCenter)
+            .bold = true;
+        b.AddComponent<engine::Button>().onClick.AddListener(std::string(name) == "Retry" ? RetryPlay : LeavePlay);
+    }
     panel.SetActive(false);
 
     // A chart that cannot be played: what is wrong and a way back.
@@ -150,9 +188,6 @@ void BuildHud(engine::Scene& s, GameObject& canvas, const PlayingAssets& assets)
     error.SetActive(false);
 
     // The transition cover, above everything; its "Out" fade is the scene change's.
-    GameObject& cover = Stretched(s, "Load", c);
-    Picture(cover, nullptr, engine::Color{0, 0, 0, 0}).raycastTarget = false;
-    cover.AddComponent<engine::Animator>(CoverController());
 }
 
 /// Most objects of one burst or marker template made in advance for a chart.
@@ -252,6 +287,12 @@ void BuildPlaying(engine::Scene& s) {
     scaler.referenceResolution = {1920, 1080};
     scaler.matchWidthOrHeight = 0.5f;
     BuildHud(s, canvas, *assets);
+
+    // The transition cover: the results follow the end of the music; the pause panel's and
+    // the error panel's controls leave through it too.
+    GameObject& load = AddTransitionCover(s);
+    load.AddComponent<ToScene>();
+    load.AddComponent<ToScore>();
 
     GameObject& statsObject = s.CreateGameObject("PlayStats");
     auto& stats = statsObject.AddComponent<Stats>();

@@ -58,8 +58,13 @@ std::shared_ptr<const engine::AnimatorController> BannerController() {
 
 std::shared_ptr<const engine::AnimatorController> CoverController() {
     auto c = std::make_shared<engine::AnimatorController>("Load");
+    // A scene opens from black, so a change of screen is a fade out and a fade in.
+    c->AddState("In", kCoverFadeInSeconds).Next("Shown").OnUpdate([](engine::Animator& a, float t) {
+        SetAlpha(a.gameObject(), 1 - t);
+    });
     c->AddState("Shown", 0).Loop().OnEnter([](engine::Animator& a) { SetAlpha(a.gameObject(), 0); });
     c->AddState("Out", 0.4f).OnUpdate([](engine::Animator& a, float t) { SetAlpha(a.gameObject(), t); });
+    c->AddTransition("In", "Out").OnTrigger("Out");
     c->AddTransition("Shown", "Out").OnTrigger("Out");
     return c;
 }

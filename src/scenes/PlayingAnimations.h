@@ -26,7 +26,10 @@ inline constexpr float kBurstFlashSeconds = 0.35f;
 std::shared_ptr<const engine::AnimatorController> BurstController();
 /// "Show": 0.6 s from 1.3 times its size and transparent to its size and opaque; stays.
 std::shared_ptr<const engine::AnimatorController> BannerController();
-/// "Shown" until the trigger "Out", then "Out": the cover fades in over 0.4 s and stays.
+/// Length of the cover's fade from black when a scene opens, seconds.
+inline constexpr float kCoverFadeInSeconds = 0.35f;
+/// "In" (the cover fades from opaque to clear over kCoverFadeInSeconds), "Shown" until the
+/// trigger "Out", then "Out": the cover fades in over 0.4 s and stays.
 std::shared_ptr<const engine::AnimatorController> CoverController();
 
 /// On a pooled burst: restarts its animator's "Flash" each time the burst is spawned, and

@@ -34,7 +34,9 @@
 #include "select/SelectionRules.h"
 #include "select/TileTap.h"
 #include "select/WheelKeys.h"
-#include "shell/ToPlaying.h"
+#include "scenes/TransitionCover.h"
+#include "shell/SceneTransitions.h"
+#include "shell/ToScene.h"
 #include "state/StaticThings.h"
 
 namespace tovarin::scenes {
@@ -416,13 +418,10 @@ void BuildSongChoose(Scene& s) {
     BuildOverlay(s, canvas, art, layout);
 
     // The transition cover, above everything; its "Out" fade is the transition's.
-    GameObject& load = engine::CreateUIObject(s, "Load");
-    auto& loadCanvas = load.AddComponent<engine::Canvas>();
-    loadCanvas.sortingOrder = 100;
-    OverlayScaler(load);
-    Picture(UIObject(s, "Cover", load.transform(), Fill()), nullptr, Color{0, 0, 0, 0});
-    load.AddComponent<engine::Animator>(CoverController());
+    GameObject& load = AddTransitionCover(s);
     load.AddComponent<ToPlaying>();
+    load.AddComponent<ToChapter>();
+    load.AddComponent<ToScene>();
 
     // The preview of the focused song.
     GameObject& music = s.CreateGameObject("PreviewMusic");

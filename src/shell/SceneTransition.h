@@ -1,0 +1,28 @@
+#pragma once
+// What every scene change shares: one transition at a time per transition cover.
+//
+// The cover object "Load" carries all of a scene's transition components. Once any of them has
+// started, a further activation of any of them on the same object is ignored, so a double tap,
+// or a tap on a second control while the cover fades, loads one scene once. The state ends with
+// the scene (the load destroys the components) or when the object is deactivated, which stops
+// the routine.
+
+#include "engine/core/Component.h"
+
+class SceneTransition : public engine::Component {
+public:
+    /// True from the start of this component's transition until its object is disabled.
+    [[nodiscard]] bool isTransitioning() const { return transitioning_; }
+    /// Whether any transition component on `object` has started.
+    [[nodiscard]] static bool AnyRunning(const engine::GameObject& object);
+
+    void OnDisable() override { transitioning_ = false; }
+
+protected:
+    /// Claims the cover for this component; false (and nothing changes) when a transition of
+    /// this object already runs.
+    bool Begin();
+
+private:
+    bool transitioning_ = false;
+};
