@@ -299,8 +299,20 @@ void BuildOverlay(Scene& s, GameObject& canvas, const Art& art, SongChooseLayout
         layout.focusFollowers.push_back({arrow.GetComponent<engine::RectTransform>(), {-112, forward ? -40.0f : 40.0f}});
     }
 
-    // The player's coins, upper right.
-    GameObject& coins = UIObject(s, "Coins", c, {{1, 1}, {1, 1}, {1, 1}, {-20, -14}, {200, 40}});
+    // The way back to the chapters, in the upper right corner: a chevron pointing left.
+    GameObject& back = UIObject(s, "Back", c, {{1, 1}, {1, 1}, {1, 1}, {-14, -8}, {52, 52}});
+    Picture(back, nullptr, Color{1, 1, 1, 0}, true);  // the hit area
+    GameObject& chevron = UIObject(s, "Icon", back.transform(), Fill());
+    Picture(chevron, art.arrowUp, Color{1, 1, 1, 0.85f});
+    chevron.transform().SetLocalEulerAngles({0, 0, 90});
+    back.AddComponent<engine::Button>().onClick.AddListener([&s] {
+        if (GameObject* load = s.FindIncludingInactive("Load"))
+            if (auto* change = load->GetComponent<ToChapter>()) change->OnClick();
+    });
+    layout.corners.push_back(back.GetComponent<engine::RectTransform>());
+
+    // The player's coins, upper right beside it.
+    GameObject& coins = UIObject(s, "Coins", c, {{1, 1}, {1, 1}, {1, 1}, {-100, -14}, {200, 40}});
     Picture(UIObject(s, "Icon", coins.transform(), {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {0, 0}, {34, 34}}), art.coinIcon);
     GameObject& amount = UIObject(s, "Amount", coins.transform(), {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {44, 0}, {150, 34}});
     Label(amount, "", 24, TextAnchor::MiddleLeft).bold = true;

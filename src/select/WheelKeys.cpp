@@ -39,6 +39,10 @@ void WheelKeys::Update() {
         if (to != DifficulttiesSegments::diffNum) segments.Move(to);
     }
 
+    if (Input::GetKeyDown(KeyCode::Escape)) {
+        if (engine::GameObject* back = scene().Find("Canvas/Back"))
+            if (auto* button = back->GetComponent<engine::Button>()) button->Press();
+    }
     if (Input::GetKeyDown(KeyCode::Return) || Input::GetKeyDown(KeyCode::Space)) {
         if (engine::GameObject* play = scene().Find("Canvas/ToPlay"))
             if (auto* button = play->GetComponent<engine::Button>()) button->Press();
