@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/storage/JsonRecord.h"
+#include "state/Save.h"
 
 struct LastMark {
     std::string lastScore;  ///< the score as shown on the HUD: eight digits with leading zeros
@@ -16,6 +17,11 @@ struct LastMark {
     int good = 0;           ///< Stats::good
     int miss = 0;           ///< Stats::bad + Stats::miss
     TOVARIN_RECORD(LastMark, lastScore, scoreint, maxCombo, perfect, purePerfect, good, miss)
+
+    /// The record as a personal-record entry for a chart of `level`: the counts, the score,
+    /// rank = (0.6 × good + perfect) ÷ (good + perfect + miss) × level in single precision and
+    /// acc = the same ratio in percent in double precision; both 0 without a judged note.
+    [[nodiscard]] Score ToClassScore(float level) const;
 
     bool operator==(const LastMark&) const = default;
 };
