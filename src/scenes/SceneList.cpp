@@ -1,6 +1,8 @@
 #include "scenes/SceneList.h"
 
 #include "engine/core/SceneManager.h"
+#include "scenes/Chapter.h"
+#include "scenes/Main.h"
 #include "scenes/Playing.h"
 #include "scenes/SongChoose.h"
 #include "scenes/TipsTemplate.h"
@@ -9,7 +11,9 @@ namespace tovarin::scenes {
 
 void RegisterAll(engine::SceneManager& scenes) {
     scenes.Register(kPlayingBuildIndex, "Playing", BuildPlaying);
+    scenes.Register(kChapterBuildIndex, kChapterScene, BuildChapter);
     scenes.Register(kSongChooseBuildIndex, kSongChooseScene, BuildSongChoose);
+    scenes.Register(kMainBuildIndex, kMainScene, BuildMain);
     scenes.Register(kEmptyBuildIndex, "Empty", [](engine::Scene&) {});
 }
 

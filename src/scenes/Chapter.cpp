@@ -1,0 +1,263 @@
+#include "scenes/Chapter.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Scene.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/LayoutGroup.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Text.h"
+#include "scenes/GameController.h"
+#include "scenes/MainArt.h"
+#include "scenes/MainBackdrop.h"
+#include "scenes/MainLayout.h"
+#include "scenes/SongChooseArt.h"
+#include "scenes/TransitionCover.h"
+#include "scenes/UiBuild.h"
+#include "shell/SceneTransitions.h"
+#include "shell/ToScene.h"
+#include "story/ChapterButton.h"
+#include "story/ChapterChoose.h"
+#include "story/ChapterDisplay.h"
+
+namespace tovarin::scenes {
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Scene;
+using engine::TextAnchor;
+using engine::Vector2;
+
+constexpr Color kGlass{0.05f, 0.07f, 0.15f, 0.88f};
+constexpr Color kDim{0.72f, 0.78f, 0.9f, 1};
+constexpr Color kBlue{0.16f, 0.52f, 0.96f, 1};
+/// A card's design size; tall screens show the strip larger.
+constexpr Vector2 kCardSize{340, 480};
+constexpr float kCardSpacing = 36;
+constexpr float kStripMargin = 60;
+constexpr float kTallStripScale = 1.45f;
+constexpr float kAppearSeconds = 0.45f;
+/// The camera's push-in: how far it flies and how much the cards grow.
+constexpr float kPushSeconds = 0.5f, kPushDistance = 9, kPushGrowth = 0.08f;
+
+/// Keeps the pictures and the card template alive as long as the scene.
+class ChapterAssets final : public engine::Component {
+public:
+    std::shared_ptr<const SongChooseArt> shared;
+    std::shared_ptr<const MainArt> own;
+};
+
+engine::Image& Picture(GameObject& g, const SongChooseArt::SpritePtr& sprite, Color color, bool hit = false) {
+    auto& image = g.AddComponent<engine::Image>();
+    if (sprite) {
+        image.sprite = *sprite;
+        const engine::Vector4 b = sprite->border;
+        if (b.x > 0 || b.y > 0 || b.z > 0 || b.w > 0) image.type = engine::Image::Type::Sliced;
+    }
+    image.color = color;
+    image.raycastTarget = hit;
+    return image;
+}
+
+/// A card's entrance: it fades in and settles from slightly smaller.
+std::shared_ptr<const engine::AnimatorController> AppearController() {
+    static const auto controller = [] {
+        auto c = std::make_shared<engine::AnimatorController>("ChapterCard");
+        c->AddState("Appear", kAppearSeconds).Next("Shown").OnUpdate([](engine::Animator& a, float t) {
+            const float e = 1 - (1 - t) * (1 - t) * (1 - t);
+            if (auto* group = a.gameObject().GetComponent<engine::CanvasGroup>()) group->alpha = e;
+            const float s = 0.9f + 0.1f * e;
+            a.transform().SetLocalScale({s, s, 1});
+        });
+        c->AddState("Shown", 0).Loop();
+        return c;
+    }();
+    return controller;
+}
+
+/// The chapter card: picture (child 0), SmallName (1), BigName (2), the BigName again as a
+/// faint watermark (3), then the shade over the picture and the "enter" bar.
+std::shared_ptr<const engine::Template> CardTemplate(std::shared_ptr<const ChapterAssets> art) {
+    auto t = std::make_shared<engine::Template>();
+    t->name = "ChapterCard";
+    t->build = [art](GameObject& root) {
+        Scene& s = root.scene();
+        engine::EnsureRectTransform(root).SetSizeDelta(kCardSize);
+        auto& element = root.AddComponent<engine::LayoutElement>();
+        element.preferredWidth = kCardSize.x;
+        element.preferredHeight = kCardSize.y;
+        Picture(root, art->shared->panel, kGlass, true);
+        root.AddComponent<engine::CanvasGroup>().alpha = 0;
+        auto& choose = root.AddComponent<ChapterChoose>();
+        root.AddComponent<engine::Button>().onClick.AddListener(choose, [&choose] { choose.OnClick(); });
+        root.AddComponent<engine::Animator>(AppearController());
+        engine::Transform& c = root.transform();
+
+        GameObject& picture = UIObject(s, "Picture", c, {{0, 1}, {1, 1}, {0.5f, 1}, {0, -8}, {-16, 182}});
+        Picture(picture, nullptr, Color::White());
+        Label(UIObject(s, "SmallName", c, {{0, 1}, {1, 1}, {0, 1}, {24, -206}, {-48, 26}}), "", 18, TextAnchor::MiddleLeft, kDim);
+        Label(UIObject(s, "BigName", c, {{0, 1}, {1, 1}, {0, 1}, {22, -240}, {-44, 52}}), "", 42, TextAnchor::MiddleLeft).bold = true;
+        auto& mark = Label(UIObject(s, "Watermark", c, {{1, 0}, {1, 0}, {1, 0}, {-18, 84}, {320, 90}}), "", 68,
+                           TextAnchor::MiddleRight, Color{1, 1, 1, 0.06f});
+        mark.bold = true;
+        Picture(UIObject(s, "Shade", c, {{0, 1}, {1, 1}, {0.5f, 1}, {0, -130}, {-16, 60}}), art->own->shade, Color{0, 0, 0, 0.45f});
+        Picture(UIObject(s, "Rule", c, {{0, 1}, {0, 1}, {0, 1}, {24, -300}, {120, 6}}), art->own->glowLine, kBlue);
+
+        GameObject& enter = UIObject(s, "Enter", c, {{0, 0}, {1, 0}, {0.5f, 0}, {0, 22}, {-44, 60}});
+        Picture(enter, art->shared->segment, kBlue);
+        Picture(UIObject(s, "Icon", enter.transform(), At({-62, 0}, {34, 34})), art->shared->playIcon, Color::White());
+        Label(UIObject(s, "Label", enter.transform(), At({16, 0}, {160, 40})), "进入章节", 24, TextAnchor::MiddleCenter).bold = true;
+    };
+    return t;
+}
+
+/// On "Chap": starts the cards when the screen opens, and keeps the strip centred while the
+/// cards fit (the scroll view would otherwise hold them at its left edge) and scaled for the
+/// screen's shape. The hint to swipe shows only when they do not fit.
+class ChapterStrip final : public engine::Component {
+public:
+    engine::Handle<engine::RectTransform> strip;
+    engine::Handle<engine::HorizontalLayoutGroup> row;
+    engine::Handle<GameObject> hint;
+    float scale = 1;
+
+    void Start() override {
+        if (auto* builder = GetComponent<ChapterButton>()) builder->CreateChapters();
+    }
+    void LateUpdate() override {
+        auto* view = GetComponent<engine::RectTransform>();
+        if (!strip || !row || !view) return;
+        strip->transform().SetLocalScale({scale, scale, 1});
+        // Centre for the whole set, so the strip does not shift as the cards arrive.
+        const int n = ChapterDisplay::ChapterCount();
+        const float inner = static_cast<float>(n) * kCardSize.x + static_cast<float>(std::max(n - 1, 0)) * kCardSpacing;
+        const float available = view->rect().width / scale;
+        const float margin = std::max(kStripMargin, (available - inner) / 2);
+        row->padding.left = row->padding.right = margin;
+        if (hint) hint->SetActive(inner + 2 * kStripMargin > available + 1);
+    }
+};
+
+/// On "Main Camera": the push-in that the trigger "tar" plays, flying the camera forward
+/// through the floating triangles while the cards grow a little.
+class CameraPush final : public engine::Component {
+public:
+    engine::Handle<engine::Transform> strip;
+
+    void Apply(float t) {
+        if (!captured_) {
+            home_ = transform().localPosition();
+            if (strip) stripScale_ = strip->localScale().x;
+            captured_ = true;
+        }
+        const float e = t * t;
+        transform().SetLocalPosition({home_.x, home_.y, home_.z + kPushDistance * e});
+        if (strip) {
+            const float s = stripScale_ * (1 + kPushGrowth * e);
+            strip->SetLocalScale({s, s, 1});
+            if (auto* layout = strip->gameObject().scene().FindObjectOfType<ChapterStrip>()) layout->SetEnabled(false);
+        }
+    }
+
+private:
+    bool captured_ = false;
+    engine::Vector3 home_;
+    float stripScale_ = 1;
+};
+
+std::shared_ptr<const engine::AnimatorController> PushController() {
+    static const auto controller = [] {
+        auto c = std::make_shared<engine::AnimatorController>("ChapterCamera");
+        c->AddState("Idle", 0).Loop();
+        c->AddState("Push", kPushSeconds).OnUpdate([](engine::Animator& a, float t) {
+            if (auto* push = a.gameObject().GetComponent<CameraPush>()) push->Apply(t);
+        });
+        c->AddTransition("Idle", "Push").OnTrigger(ChapterChoose::kCameraTrigger);
+        return c;
+    }();
+    return controller;
+}
+
+}  // namespace
+
+void BuildChapter(Scene& s) {
+    // The shared state first: its start-up load fills the catalogue the cards are made from.
+    AddGameController(s);
+    auto& keep = s.CreateGameObject("ChapterAssets").AddComponent<ChapterAssets>();
+    auto assets = std::make_shared<ChapterAssets>();
+    keep.shared = assets->shared = SongChooseArt::Make();
+    keep.own = assets->own = MainArt::Make();
+
+    engine::Camera& cam = AddMenuBackdrop(s);
+    cam.gameObject().AddComponent<engine::Animator>(PushController());
+    auto& push = cam.gameObject().AddComponent<CameraPush>();
+
+    // The scrolling strip of cards.
+    GameObject& chap = engine::CreateUIObject(s, "Chap");
+    chap.AddComponent<engine::Canvas>().sortingOrder = 5;
+    auto& stripScaler = chap.AddComponent<engine::CanvasScaler>();
+    Picture(UIObject(s, "DragArea", chap.transform(), Fill()), nullptr, Color{0, 0, 0, 0}, true);
+    GameObject& chapters = UIObject(s, "Chapters", chap.transform(), {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {0, -24}, {0, kCardSize.y}});
+    auto& row = chapters.AddComponent<engine::HorizontalLayoutGroup>();
+    row.spacing = kCardSpacing;
+    row.childAlignment = TextAnchor::MiddleLeft;
+    row.fitToContent = true;
+    auto& scroll = chap.AddComponent<engine::ScrollRect>();
+    scroll.content = chapters.GetComponent<engine::RectTransform>();
+    scroll.vertical = false;
+    auto& builder = chap.AddComponent<ChapterButton>();
+    builder.ChapterButtonPrefab = CardTemplate(assets);
+    auto& strip = chap.AddComponent<ChapterStrip>();
+    strip.strip = chapters.GetComponent<engine::RectTransform>();
+    strip.row = &row;
+    push.strip = &chapters.transform();
+
+    // The heading, the way back and the hint to swipe.
+    GameObject& canvas = engine::CreateUIObject(s, "Canvas");
+    canvas.AddComponent<engine::Canvas>().sortingOrder = 10;
+    auto& scaler = canvas.AddComponent<engine::CanvasScaler>();
+    auto& layout = canvas.AddComponent<MainLayout>();
+    layout.scalers = {&scaler, &stripScaler};
+    engine::Transform& c = canvas.transform();
+
+    GameObject& back = UIObject(s, "Back", c, {});
+    Picture(back, keep.shared->panel, kGlass, true);
+    Picture(UIObject(s, "Icon", back.transform(), At({-2, 0}, {44, 44})), keep.own->backIcon, Color::White());
+    back.AddComponent<engine::Button>().onClick.AddListener([&s] {
+        if (GameObject* load = s.FindIncludingInactive("Load"))
+            if (auto* toMain = load->GetComponent<ToMain>()) toMain->OnClick();
+    });
+    layout.Place(back, {{0, 1}, {0, 1}, {0, 1}, {36, -34}, {76, 76}}, {{0, 1}, {0, 1}, {0, 1}, {32, -60}, {84, 84}});
+
+    GameObject& heading = UIObject(s, "Heading", c, {});
+    Label(UIObject(s, "Title", heading.transform(), {{0, 1}, {1, 1}, {0, 1}, {}, {0, 52}}), "选择章节", 44, TextAnchor::MiddleLeft).bold =
+        true;
+    Label(UIObject(s, "Subtitle", heading.transform(), {{0, 1}, {1, 1}, {0, 1}, {2, -54}, {0, 28}}), "CHAPTERS  ·  自由演奏", 19,
+          TextAnchor::MiddleLeft, kDim);
+    layout.Place(heading, {{0, 1}, {0, 1}, {0, 1}, {132, -36}, {600, 90}}, {{0, 1}, {0, 1}, {0, 1}, {136, -64}, {540, 90}});
+
+    GameObject& hint = UIObject(s, "Hint", c, {});
+    Label(hint, "‹  左右滑动查看更多章节  ›", 20, TextAnchor::MiddleCenter, kDim);
+    layout.Place(hint, {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 40}, {600, 30}}, {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 190}, {600, 30}});
+    strip.hint = &hint;
+    layout.onShape = [&strip](bool tall) { strip.scale = tall ? kTallStripScale : 1.0f; };
+
+    GameObject& load = AddTransitionCover(s);
+    load.AddComponent<ToScene>();
+    load.AddComponent<ToMain>();
+
+    layout.Apply();
+}
+
+}  // namespace tovarin::scenes

@@ -1,0 +1,22 @@
+#pragma once
+// The song chapter list "Chapter" (build index 2): one card per chapter of the song catalogue,
+// side by side in "Chap/Chapters" and scrolled by dragging when they do not fit. A card opens
+// the song selection of its chapter; "Back" returns to the main menu.
+//
+// Objects: "GameController" (created first, so the start-up load has filled the catalogue
+// before the cards are made), "Main Camera" (its animator's trigger "tar" pushes the camera
+// in through the floating background while the screen changes), "Chap" (the scrolling canvas
+// with ChapterButton; the cards "Chapter1".."ChapterN" under "Chap/Chapters"), "Canvas" (the
+// heading and "Back"), "Load" (the transition cover with ToScene and ToMain).
+
+namespace engine {
+class Scene;
+}
+
+namespace tovarin::scenes {
+
+inline constexpr const char* kChapterScene = "Chapter";
+
+void BuildChapter(engine::Scene& scene);
+
+}  // namespace tovarin::scenes
