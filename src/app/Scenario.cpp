@@ -313,8 +313,8 @@ engine::Result<Scenario> ParseScenario(std::string_view text, std::string_view s
     }
     if (root.contains("until")) {
         const json& u = root["until"];
-        if (!r.Object(u, "until", {"scene", "at", "frames"})) return failed();
-        if (u.size() != 1) {
+        if (!r.Object(u, "until", {"scene", "visit", "at", "frames"})) return failed();
+        if (u.size() - u.contains("visit") != 1) {
             r.Fail("until", "give exactly one of \"scene\", \"at\" or \"frames\"");
             return failed();
         }
@@ -322,6 +322,12 @@ engine::Result<Scenario> ParseScenario(std::string_view text, std::string_view s
         if (u.contains("scene")) {
             until.kind = ScenarioUntil::Kind::Scene;
             if (!r.Scene(u["scene"], "until.scene", until.scene)) return failed();
+            std::int64_t visit = 1;
+            if (u.contains("visit") && !r.Integer(u["visit"], "until.visit", 1, 1'000'000, visit)) return failed();
+            until.visit = static_cast<int>(visit);
+        } else if (u.contains("visit")) {
+            r.Fail("until.visit", "counts the loads of \"scene\" and needs it");
+            return failed();
         } else if (u.contains("at")) {
             until.kind = ScenarioUntil::Kind::At;
             if (!r.Number(u["at"], "until.at", until.at)) return failed();

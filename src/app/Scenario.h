@@ -78,6 +78,7 @@ struct ScenarioUntil {
     enum class Kind { Scene, At, Frames };
     Kind kind = Kind::Frames;
     SceneRef scene;
+    int visit = 1;  ///< with a scene: stop at its visit-th load (the first scene's load is 1)
     double at = 0;
     std::int64_t frames = 0;
 };

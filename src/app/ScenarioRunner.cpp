@@ -77,6 +77,8 @@ bool ScenarioRunner::Start() {
         sceneName_ = s.name();
         sceneBuildIndex_ = s.buildIndex();
         sceneFirstFrame_ = runtime_->engine().time().frameCount + 1;
+        ++visits_[s.name()];
+        ++visits_["#" + std::to_string(s.buildIndex())];
     });
     judgments_ = std::make_unique<JudgmentSubscription>([this](const ReportedJudgment& j) { report_.judgments.push_back(j); });
     backend_->SetEventSource([this](std::vector<engine::InputEvent>& out) { EmitEvents(out); });
@@ -104,6 +106,12 @@ bool ScenarioRunner::Start() {
     for (const auto& [key, value] : scenario_.state)
         if (const SharedStateField* f = FindSharedStateField(key)) SetSharedStateValue(*f, value);
     return true;
+}
+
+int ScenarioRunner::VisitsOf(const SceneRef& ref) const {
+    const auto* n = std::get_if<std::string>(&ref);
+    auto it = visits_.find(n ? *n : "#" + std::to_string(std::get<int>(ref)));
+    return it == visits_.end() ? 0 : it->second;
 }
 
 bool ScenarioRunner::SceneMatches(const SceneRef& ref) const {
@@ -238,7 +246,9 @@ void ScenarioRunner::AfterFrame() {
         switch (u->kind) {
             // A load at the end of this frame has already replaced the scene: the frame that
             // just ran belongs to the scene before it.
-            case ScenarioUntil::Kind::Scene: done = frame() >= sceneFirstFrame_ && SceneMatches(u->scene); break;
+            case ScenarioUntil::Kind::Scene:
+                done = frame() >= sceneFirstFrame_ && SceneMatches(u->scene) && VisitsOf(u->scene) >= u->visit;
+                break;
             case ScenarioUntil::Kind::At: done = runTime && static_cast<double>(*runTime) >= u->at; break;
             case ScenarioUntil::Kind::Frames: done = frame() >= u->frames; break;
         }

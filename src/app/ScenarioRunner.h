@@ -103,6 +103,8 @@ private:
     void Fail(std::string message) { Stop("error", std::move(message)); }
     void Complete();
     [[nodiscard]] bool SceneMatches(const SceneRef& ref) const;
+    /// How many times the scene has been loaded so far.
+    [[nodiscard]] int VisitsOf(const SceneRef& ref) const;
     [[nodiscard]] std::int64_t frame() const;
 
     Scenario scenario_;
@@ -119,6 +121,7 @@ private:
     std::string sceneName_;
     int sceneBuildIndex_ = -1;
     std::int64_t sceneFirstFrame_ = 1;
+    std::map<std::string, int> visits_;  ///< loads per scene name and per "#" + build index
     std::filesystem::path lastMarkPath_;
     std::optional<std::filesystem::file_time_type> lastMarkBefore_;
     bool started_ = false;
