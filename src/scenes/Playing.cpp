@@ -162,12 +162,12 @@ void BuildHud(engine::Scene& s, GameObject& canvas, const PlayingAssets& assets)
     auto& resume = cont.AddComponent<Continue>();
     cont.AddComponent<engine::Button>().onClick.AddListener(resume, [&resume] { resume.ContinuePlay(); });
     // Beside it, play the chart again from the start, or leave it.
-    for (auto [name, x, word] : {std::tuple{"Retry", -320.0f, "Retry"}, std::tuple{"Quit", 320.0f, "Quit"}}) {
-        GameObject& b = PanelButton(s, art, panel, name, x, word);
-        Label(Stretched(s, "Label", b.transform()), std::string(name) == "Retry" ? "R" : "Q", 64,
-              engine::TextAnchor::MiddleCenter)
-            .bold = true;
-        b.AddComponent<engine::Button>().onClick.AddListener(std::string(name) == "Retry" ? RetryPlay : LeavePlay);
+    for (auto [name, x, icon, action] : {std::tuple{"Retry", -320.0f, art.retryIcon, &RetryPlay},
+                                         std::tuple{"Quit", 320.0f, art.quitIcon, &LeavePlay}}) {
+        GameObject& b = PanelButton(s, art, panel, name, x, name);
+        Picture(UIObject(s, "Icon", b.transform(), {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {110, 110}}), icon)
+            .raycastTarget = false;
+        b.AddComponent<engine::Button>().onClick.AddListener(action);
     }
     panel.SetActive(false);
 

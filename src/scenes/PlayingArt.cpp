@@ -168,6 +168,33 @@ PixelArt ContinueIcon() {
     return a;
 }
 
+/// An open ring with an arrowhead at its upper end, turning anticlockwise.
+PixelArt RetryIcon() {
+    PixelArt a(64, 64);
+    const Vector2 c{32, 32};
+    a.Paint([c](Vector2 p) {
+        const float angle = std::atan2(p.y - c.y, p.x - c.x);  // the gap: from -20 to 40 degrees
+        if (angle > -0.35f && angle < 0.70f) return 100.0f;
+        return shape::Ring(p, c, 18, 3.5f);
+    }, kWhite);
+    // The arrowhead at the gap's end at 40 degrees, pointing along the turn.
+    const Vector2 end{c.x + 18 * std::cos(0.70f), c.y + 18 * std::sin(0.70f)};
+    const Vector2 along{std::sin(0.70f), -std::cos(0.70f)};  // clockwise tangent: back into the gap
+    const Vector2 out{std::cos(0.70f), std::sin(0.70f)};
+    a.Paint([=](Vector2 p) {
+        return shape::Triangle(p, end + out * 9, end - out * 9, end + along * 11) + 0.5f;
+    }, kWhite);
+    return a;
+}
+
+/// An arrow pointing left.
+PixelArt QuitIcon() {
+    PixelArt a(64, 64);
+    a.Paint([](Vector2 p) { return shape::Segment(p, {26, 32}, {54, 32}, 4.0f); }, kWhite);
+    a.Paint([](Vector2 p) { return shape::Triangle(p, {8, 32}, {30, 14}, {30, 50}) + 0.5f; }, kWhite);
+    return a;
+}
+
 /// A round button: a faint disc in a bright ring.
 PixelArt ButtonRing() {
     PixelArt a(128, 128);
@@ -316,6 +343,8 @@ std::shared_ptr<const PlayingArt> PlayingArt::Make() {
 
     art->pauseIcon = MakeSprite(PauseIcon(), "Pause_ToPause", 100);
     art->continueIcon = MakeSprite(ContinueIcon(), "Pause_ContinuePlaying", 100);
+    art->retryIcon = MakeSprite(RetryIcon(), "Retry", 100);
+    art->quitIcon = MakeSprite(QuitIcon(), "Quit", 100);
     art->buttonRing = MakeSprite(ButtonRing(), "ButtonRing", 100);
     art->panel = MakeSprite(Plain(8, 8, Color{0.03f, 0.04f, 0.08f, 0.86f}), "Panel", 100);
     art->barFill = MakeSprite(Plain(8, 8, kWhite), "Bar", 100);

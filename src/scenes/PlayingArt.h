@@ -32,6 +32,8 @@ struct PlayingArt {
     SpritePtr burstFlare, burstFlareGood, burstFlareDouble, burstRing, burstRingDouble, flickFlare, flickRing;
     SpritePtr markerTap, markerFlick;
     SpritePtr pauseIcon, continueIcon, buttonRing, panel, barFill, bannerAP, bannerFC;
+    SpritePtr retryIcon;     ///< a circling arrow: play again from the start
+    SpritePtr quitIcon;      ///< an arrow pointing left: leave the play
     /// The field's backdrop when a chart has no picture of its own.
     std::shared_ptr<engine::Texture> backdrop;
     /// The three lane faces of a triangle in its local space, fading with depth.
