@@ -33,6 +33,7 @@
 #include "scenes/PlayingAnimations.h"
 #include "scenes/PlayingAssets.h"
 #include "scenes/UiBuild.h"
+#include "select/ChangeClear.h"
 #include "scenes/PlayingGeometry.h"
 #include "scenes/PlayingHud.h"
 #include "scenes/SceneList.h"
@@ -278,8 +279,10 @@ void BuildPlaying(engine::Scene& s) {
     raw.texture = art.backdrop;  // until the chart's own picture replaces it
     raw.raycastTarget = false;
     picture.AddComponent<ChartBackground>();
+    // Dims the picture by the background-brightness setting.
     GameObject& cover = Stretched(s, "Cover", background.transform());
     Picture(cover, nullptr, engine::Color{0, 0, 0, 0.8f}).raycastTarget = false;
+    cover.AddComponent<ChangeClear>();
 
     GameObject& canvas = engine::CreateUIObject(s, "Canvas");
     canvas.AddComponent<engine::Canvas>();
