@@ -10,6 +10,7 @@
 #include "select/DiffColor.h"
 #include "select/DifficulttiesSegments.h"
 #include "select/ReadChartList.h"
+#include "shell/AccountPlatform.h"
 #include "state/StaticThings.h"
 
 namespace tovarin {
@@ -27,6 +28,7 @@ void ResetGameStatics() {
     ChosenTriangle::ResetStatics();
     DifficulttiesSegments::ResetStatics();
     DiffColor::ResetStatics();
+    AccountPlatform::ResetStatics();
 }
 
 }  // namespace tovarin
