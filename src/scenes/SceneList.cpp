@@ -5,11 +5,13 @@
 #include "scenes/Main.h"
 #include "scenes/Playing.h"
 #include "scenes/SongChoose.h"
+#include "scenes/Start.h"
 #include "scenes/TipsTemplate.h"
 
 namespace tovarin::scenes {
 
 void RegisterAll(engine::SceneManager& scenes) {
+    scenes.Register(kStartBuildIndex, kStartScene, BuildStart);
     scenes.Register(kPlayingBuildIndex, "Playing", BuildPlaying);
     scenes.Register(kChapterBuildIndex, kChapterScene, BuildChapter);
     scenes.Register(kSongChooseBuildIndex, kSongChooseScene, BuildSongChoose);
