@@ -4,6 +4,7 @@
 #include "scenes/Chapter.h"
 #include "scenes/Main.h"
 #include "scenes/Playing.h"
+#include "scenes/Score.h"
 #include "scenes/SongChoose.h"
 #include "scenes/Start.h"
 #include "scenes/TipsTemplate.h"
@@ -16,6 +17,7 @@ void RegisterAll(engine::SceneManager& scenes) {
     scenes.Register(kChapterBuildIndex, kChapterScene, BuildChapter);
     scenes.Register(kSongChooseBuildIndex, kSongChooseScene, BuildSongChoose);
     scenes.Register(kMainBuildIndex, kMainScene, BuildMain);
+    scenes.Register(kScoreBuildIndex, kScoreScene, BuildScore);
     scenes.Register(kEmptyBuildIndex, "Empty", [](engine::Scene&) {});
 }
 

@@ -1,0 +1,359 @@
+#include "scenes/Score.h"
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "effects/BlurMaskedImage.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RawImage.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "judge/ReadLastMark.h"
+#include "scenes/GameController.h"
+#include "scenes/ScoreArt.h"
+#include "scenes/SongChooseArt.h"
+#include "scenes/SongChooseLayout.h"
+#include "scenes/TransitionCover.h"
+#include "scenes/UiBuild.h"
+#include "select/BackToChoose.h"
+#include "select/BootChart.h"
+#include "select/Chosen.h"
+#include "select/SelectionRules.h"
+#include "shell/ToScene.h"
+#include "state/StaticThings.h"
+
+namespace tovarin::scenes {
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Scene;
+using engine::TextAnchor;
+using engine::Vector2;
+
+constexpr Color kCard{0.05f, 0.07f, 0.14f, 0.84f};
+constexpr Color kInk{0.03f, 0.04f, 0.09f, 1};
+constexpr Color kDim{0.68f, 0.74f, 0.86f, 1};
+constexpr Color kAccent{0.16f, 0.52f, 0.96f, 1};
+constexpr Color kCyan{0.45f, 0.86f, 1.0f, 1};
+constexpr Color kGold{1.0f, 0.80f, 0.32f, 1};
+constexpr std::array<const char*, 5> kDifficultyNames{"EASY", "NORMAL", "ULTRA", "EXTREME", "NEO"};
+
+/// Design sizes of the card and the panel (canvas units at scale 1).
+constexpr Vector2 kCardSize{560, 480};
+constexpr Vector2 kPanelSize{660, 560};
+constexpr Vector2 kBackSize{200, 64};
+constexpr Vector2 kReference{1280, 720};
+constexpr float kMargin = 32;
+
+/// Keeps the pictures alive as long as the scene.
+class ScoreAssets final : public engine::Component {
+public:
+    std::shared_ptr<const SongChooseArt> art;
+    std::shared_ptr<const ScoreArt> score;
+};
+
+/// Places the card, the panel and the return control for the screen's shape whenever the
+/// screen size changes (see the top of Score.h).
+class ScoreLayout final : public engine::Component {
+public:
+    engine::Handle<engine::CanvasScaler> scaler;
+    engine::Handle<engine::RectTransform> card, panel, back;
+
+    void LateUpdate() override {
+        if (engine::Screen::width() != width_ || engine::Screen::height() != height_) Apply();
+    }
+
+    void Apply() {
+        width_ = engine::Screen::width();
+        height_ = engine::Screen::height();
+        const float w = static_cast<float>(std::max(1, width_)), h = static_cast<float>(std::max(1, height_));
+        const bool wide = w >= h;
+        if (auto* s = scaler.Get()) s->matchWidthOrHeight = wide ? 1.0f : 0.0f;
+        const float cw = wide ? w * kReference.y / h : kReference.x;
+        const float ch = wide ? kReference.y : h * kReference.x / w;
+        auto place = [](engine::Handle<engine::RectTransform>& rt, Vector2 at, float scale) {
+            if (auto* r = rt.Get()) {
+                r->SetAnchors({0, 0}, {0, 0});
+                r->SetAnchoredPosition(at);
+                r->transform().SetLocalScale({scale, scale, 1});
+            }
+        };
+        if (wide) {
+            const float band = kBackSize.y + kMargin;  // the return control's strip at the bottom
+            const float split = cw * 0.45f;
+            const float s = std::min({(split - 1.5f * kMargin) / kCardSize.x, (cw - split - 1.5f * kMargin) / kPanelSize.x,
+                                      (ch - 2 * kMargin - band) / kPanelSize.y});
+            const float y = band + (ch - band) / 2;
+            place(card, {kMargin + (split - 1.5f * kMargin) / 2, y}, s);
+            place(panel, {split + kMargin / 2 + (cw - split - 1.5f * kMargin) / 2, y}, s);
+            place(back, {cw - kMargin - kBackSize.x / 2, kMargin + kBackSize.y / 2}, 1);
+        } else {
+            const float backScale = 1.6f, gap = 40;
+            const float band = kBackSize.y * backScale + 2 * kMargin;
+            const float s = std::min((cw - 2 * kMargin) / kPanelSize.x, (ch - 2 * kMargin - band - gap) / (kCardSize.y + kPanelSize.y));
+            const float stack = (kCardSize.y + kPanelSize.y) * s + gap;
+            const float top = band + (ch - band + stack) / 2;  // the stack centred above the band
+            place(card, {cw / 2, top - kCardSize.y * s / 2}, s);
+            place(panel, {cw / 2, top - kCardSize.y * s - gap - kPanelSize.y * s / 2}, s);
+            place(back, {cw / 2, kMargin + kBackSize.y * backScale / 2}, backScale);
+        }
+    }
+
+private:
+    int width_ = -1, height_ = -1;
+};
+
+/// The entrance: the card and then the panel fade in, then the rank picture settles from a
+/// larger size. Only opacity groups and the rank's own scale move, never a label.
+class ScoreIntro final : public engine::Component {
+public:
+    struct Step {
+        engine::Handle<engine::CanvasGroup> group;
+        float delay = 0, seconds = 0.4f;
+        float fromScale = 1;
+    };
+    std::vector<Step> steps;
+
+    void OnEnable() override {
+        t_ = 0;
+        Apply();
+    }
+    void Update() override {
+        t_ += engine::Time::deltaTime();
+        Apply();
+    }
+
+private:
+    void Apply() {
+        for (Step& step : steps) {
+            auto* g = step.group.Get();
+            if (!g) continue;
+            const float u = std::clamp((t_ - step.delay) / step.seconds, 0.0f, 1.0f);
+            const float eased = 1 - (1 - u) * (1 - u) * (1 - u);
+            g->alpha = eased;
+            if (step.fromScale == 1) continue;  // the layout scales the card and the panel
+            const float s = step.fromScale + (1 - step.fromScale) * eased;
+            g->transform().SetLocalScale({s, s, 1});
+        }
+    }
+    float t_ = 0;
+};
+
+/// Shows its object only while `label` has text (the coin beside the reward).
+class ShowWithLabel final : public engine::Component {
+public:
+    engine::Handle<engine::Text> label;
+    engine::Handle<engine::Image> image;
+    void LateUpdate() override {
+        auto* l = label.Get();
+        if (auto* i = image.Get()) i->color.a = l && !l->text().empty() ? 1.0f : 0.0f;
+    }
+};
+
+engine::Image& Picture(GameObject& g, const SongChooseArt::SpritePtr& sprite, Color color = Color::White(), bool hit = false) {
+    auto& image = g.AddComponent<engine::Image>();
+    if (sprite) {
+        image.sprite = *sprite;
+        const engine::Vector4 b = sprite->border;
+        if (b.x > 0 || b.y > 0 || b.z > 0 || b.w > 0) image.type = engine::Image::Type::Sliced;
+    }
+    image.color = color;
+    image.raycastTarget = hit;
+    return image;
+}
+
+/// A label placed by its left edge at `x`, centred on `y`.
+engine::Text& LeftLabel(Scene& s, GameObject& parent, const std::string& name, const std::string& text, Vector2 at, float width,
+                        int size, Color color = Color::White()) {
+    return Label(UIObject(s, name, parent.transform(), {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0.5f}, at, {width, size * 1.3f}}), text,
+                 size, TextAnchor::MiddleLeft, color);
+}
+
+engine::Text& CentreLabel(Scene& s, GameObject& parent, const std::string& name, const std::string& text, Vector2 at, float width,
+                          int size, Color color = Color::White()) {
+    return Label(UIObject(s, name, parent.transform(), At(at, {width, size * 1.3f})), text, size, TextAnchor::MiddleCenter, color);
+}
+
+engine::CanvasGroup& Group(GameObject& g, float alpha) {
+    auto& group = g.AddComponent<engine::CanvasGroup>();
+    group.alpha = alpha;
+    group.blocksRaycasts = false;
+    return group;
+}
+
+/// The chart's picture, or the selection screen's backdrop for a chart without one.
+std::shared_ptr<engine::Texture> ChartPictureOr(const SongChooseArt& art) {
+    auto picture = BootChart::ChartPicture(StaticThings::choosedChart);
+    return picture ? picture : art.backdrop;
+}
+
+void BuildBackdrop(Scene& s, const SongChooseArt& art, const ScoreArt& score) {
+    GameObject& background = engine::CreateUIObject(s, "Background");
+    background.AddComponent<engine::Canvas>().sortingOrder = -10;
+    GameObject& picture = UIObject(s, "Backdrop", background.transform(), Fill());
+    auto& image = picture.AddComponent<engine::RawImage>();
+    image.texture = ChartPictureOr(art);
+    image.color = Color{0.62f, 0.64f, 0.72f, 1};
+    image.raycastTarget = false;
+    picture.AddComponent<CoverPicture>();
+    // Frosted, so the picture is a soft light behind the results rather than a second subject.
+    GameObject& frost = UIObject(s, "Frost", background.transform(), Fill());
+    frost.AddComponent<engine::RawImage>().raycastTarget = false;
+    auto& frosted = frost.AddComponent<BlurMaskedImage>();
+    frosted.blurSize = 6;
+    frosted.downSample = 3;
+    Picture(UIObject(s, "Shade", background.transform(), Fill()), nullptr, Color{0.01f, 0.015f, 0.04f, 0.58f});
+    GameObject& vignette = UIObject(s, "Vignette", background.transform(), Fill());
+    auto& v = vignette.AddComponent<engine::RawImage>();
+    v.texture = score.vignette;
+    v.raycastTarget = false;
+}
+
+/// The card: the chart's picture, its title, and the difficulty with the level.
+GameObject& BuildCard(Scene& s, GameObject& canvas, const SongChooseArt& art) {
+    GameObject& card = UIObject(s, "Jacket", canvas.transform(), At({}, kCardSize));
+    Picture(UIObject(s, "Frame", card.transform(), At({0, 78}, {584, 339})), art.panel, Color{0.75f, 0.88f, 1, 0.22f});
+    GameObject& cover = UIObject(s, "Cover", card.transform(), At({0, 78}, {560, 315}));
+    auto& picture = cover.AddComponent<engine::RawImage>();
+    picture.texture = ChartPictureOr(art);
+    picture.raycastTarget = false;
+    cover.AddComponent<CoverPicture>();
+
+    auto& title = CentreLabel(s, card, "SongName", "", {0, -126}, 560, 36);
+    title.bold = true;
+
+    const int d = std::clamp(StaticThings::difficulty, 0, 4);
+    const HueRgb hue = HueToRgb(static_cast<float>(Chosen::kHues[static_cast<std::size_t>(d)]));
+    GameObject& row = UIObject(s, "DifficultyRow", card.transform(), At({0, -194}, {300, 52}));
+    Picture(row, art.segment, Color{hue.r, hue.g, hue.b, 1});
+    CentreLabel(s, row, "DifficultyName", kDifficultyNames[static_cast<std::size_t>(d)], {-48, 0}, 180, 22, kInk).bold = true;
+    GameObject& chip = UIObject(s, "LevelChip", row.transform(), At({95, 0}, {96, 40}));
+    Picture(chip, art.segment, kInk.WithAlpha(0.9f));
+    CentreLabel(s, chip, "Level", "", {}, 96, 26).bold = true;
+    return card;
+}
+
+/// The panel: score, "New Score" and "Best", rank picture and badge, accuracy, reward and the
+/// counts. Returns the panel and fills `rank` with the group of the rank picture.
+GameObject& BuildPanel(Scene& s, GameObject& canvas, const SongChooseArt& art, const ScoreArt& score, GameObject*& rank) {
+    GameObject& panel = UIObject(s, "Results", canvas.transform(), At({}, kPanelSize));
+    Picture(panel, art.panel, kCard);
+
+    GameObject& rankGroup = UIObject(s, "Rank", panel.transform(), At({-205, 122}, {210, 280}));
+    Group(rankGroup, 0);
+    rank = &rankGroup;
+    Picture(UIObject(s, "Pingji", rankGroup.transform(), At({0, 34}, {200, 200})), art.rankD);
+    // Transparent until ReadLastMark gives it a badge.
+    Picture(UIObject(s, "AllPerfect", rankGroup.transform(), At({0, -100}, {178, 78})), score.fullCombo, Color{1, 1, 1, 0});
+
+    constexpr float x = -78;
+    LeftLabel(s, panel, "ScoreCaption", "SCORE", {x, 228}, 200, 18, kDim);
+    LeftLabel(s, panel, "Score", "", {x, 180}, 400, 52).bold = true;
+    LeftLabel(s, panel, "New Score", "", {x, 126}, 220, 26, kCyan).bold = true;
+    GameObject& best = UIObject(s, "Best", panel.transform(), At({236, 126}, {132, 36}));
+    Group(best, 0);
+    Picture(best, art.segment, kGold);
+    CentreLabel(s, best, "BestLabel", "NEW BEST", {}, 132, 17, kInk).bold = true;
+
+    LeftLabel(s, panel, "AccCaption", "ACCURACY", {x, 70}, 200, 18, kDim);
+    LeftLabel(s, panel, "Acc", "", {x, 30}, 200, 38).bold = true;
+    GameObject& reward = UIObject(s, "Reward", panel.transform(), At({196, 30}, {200, 48}));
+    auto& coin = Picture(UIObject(s, "Coin", reward.transform(), At({-62, 0}, {42, 42})), art.coinIcon, Color{1, 1, 1, 0});
+    auto& coins = LeftLabel(s, reward, "NewCoin", "", {-34, 0}, 140, 30, kGold);
+    coins.bold = true;
+    auto& show = reward.AddComponent<ShowWithLabel>();
+    show.label = &coins;
+    show.image = &coin;
+
+    Picture(UIObject(s, "Divider", panel.transform(), At({0, -36}, {600, 6})), score.divider, Color{0.6f, 0.8f, 1, 0.55f});
+
+    struct Column {
+        const char *caption, *value;
+        Color color;
+    };
+    constexpr std::array<Column, 4> columns{Column{"PERFECT", "Perfect", kGold}, Column{"GOOD", "Good", kCyan},
+                                            Column{"MISS", "Miss", Color{1, 0.45f, 0.5f, 1}},
+                                            Column{"MAX COMBO", "Combo", Color{0.85f, 0.9f, 1, 1}}};
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const float cx = -240 + 160 * static_cast<float>(i);
+        CentreLabel(s, panel, std::string(columns[i].caption) + "Caption", columns[i].caption, {cx, -90}, 150, 18, columns[i].color)
+            .bold = true;
+        CentreLabel(s, panel, columns[i].value, "0", {cx, -138}, 150, 42).bold = true;
+    }
+    CentreLabel(s, panel, "Pure Perfect", "", {-240, -188}, 150, 21, Color{1, 0.95f, 0.72f, 1});
+    return panel;
+}
+
+GameObject& BuildBack(Scene& s, GameObject& canvas, const SongChooseArt& art) {
+    GameObject& back = UIObject(s, "Back", canvas.transform(), At({}, kBackSize));
+    Picture(back, art.segment, kAccent, true);
+    GameObject& icon = UIObject(s, "Icon", back.transform(), At({-62, 0}, {40, 40}));
+    Picture(icon, art.arrowUp);
+    icon.transform().SetLocalEulerAngles({0, 0, 90});  // the chevron points left
+    CentreLabel(s, back, "Label", "BACK", {16, 0}, 120, 26).bold = true;
+    auto& way = back.AddComponent<BackToChoose>();
+    back.AddComponent<engine::Button>().onClick.AddListener(way, [&way] { way.Back(); });
+    return back;
+}
+
+}  // namespace
+
+void BuildScore(Scene& s) {
+    // The shared state first: the start-up load runs before the results are read.
+    AddGameController(s);
+
+    auto& assets = s.CreateGameObject("ScoreAssets").AddComponent<ScoreAssets>();
+    assets.art = SongChooseArt::Make();
+    assets.score = ScoreArt::Make();
+    const SongChooseArt& art = *assets.art;
+    const ScoreArt& score = *assets.score;
+
+    BuildBackdrop(s, art, score);
+
+    GameObject& canvas = engine::CreateUIObject(s, "Canvas");
+    canvas.AddComponent<engine::Canvas>().sortingOrder = 10;
+    auto& scaler = canvas.AddComponent<engine::CanvasScaler>();
+    scaler.referenceResolution = kReference;
+    scaler.matchWidthOrHeight = 1;
+    GameObject& card = BuildCard(s, canvas, art);
+    GameObject* rank = nullptr;
+    GameObject& panel = BuildPanel(s, canvas, art, score, rank);
+    GameObject& back = BuildBack(s, canvas, art);
+
+    auto& layout = canvas.AddComponent<ScoreLayout>();
+    layout.scaler = &scaler;
+    layout.card = card.GetComponent<engine::RectTransform>();
+    layout.panel = panel.GetComponent<engine::RectTransform>();
+    layout.back = back.GetComponent<engine::RectTransform>();
+    layout.Apply();
+
+    auto& intro = canvas.AddComponent<ScoreIntro>();
+    intro.steps = {{&Group(card, 0), 0.1f, 0.45f, 1}, {&Group(panel, 0), 0.25f, 0.45f, 1},
+                   {rank->GetComponent<engine::CanvasGroup>(), 0.6f, 0.4f, 1.45f}};
+
+    auto& results = canvas.AddComponent<ReadLastMark>();
+    results.C_sigma = art.rankCSigma;
+    results.sigma = art.rankSigma;
+    results.gamma = art.rankGamma;
+    results.A = art.rankA;
+    results.B = art.rankB;
+    results.C = art.rankC;
+    results.D = art.rankD;
+    results.FC = score.fullCombo;
+    results.AP = score.allPerfect;
+
+    AddTransitionCover(s).AddComponent<ToScene>();
+}
+
+}  // namespace tovarin::scenes

@@ -1,0 +1,94 @@
+#pragma once
+// A headless engine showing the real "Score" scene on the selection fixture's catalogue
+// (tests/fixtures/select, 15 songs), after a play the test describes: the last result in
+// PlayData::LM, the played song, difficulty and level, the stored profile and save record,
+// and whether "Settings.json" has auto play on. The other screens the results lead to are
+// empty stand-ins at their build indices (4, 5 and, unless left out, 6).
+//
+//     scoretest::ScoreWorld w(scoretest::Play{}.Result(mark).Song(3, 2, 12.0f));
+//     EXPECT_EQ(w.TextOf("New Score"), "+ 0");
+//
+// Every game static is reset when the world is made and when it goes.
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/runtime/Runtime.h"
+#include "judge/LastMark.h"
+#include "state/Profile.h"
+#include "state/Save.h"
+
+namespace engine {
+class GameObject;
+class HeadlessBackend;
+}  // namespace engine
+
+namespace scoretest {
+
+struct Play {
+    std::optional<LastMark> result;  ///< none: the screen opened without a play
+    int song = 3, difficulty = 2;
+    float level = 12;
+    bool autoPlay = false;
+    int songToUnlock = -1;
+    bool plotMode = false;
+    int redirection = -1;           ///< StaticThings::ToScene
+    bool storyMap = true;           ///< the build holds a scene at index 6
+    std::optional<Profile> profile;  ///< stored under "Profile"; none = first run
+    std::optional<Save> save;        ///< stored under "save"; none = first run
+    int width = 1280, height = 720;
+
+    Play& Result(LastMark m) { result = std::move(m); return *this; }
+    Play& Song(int s, int d, float l) { song = s, difficulty = d, level = l; return *this; }
+    Play& Auto() { autoPlay = true; return *this; }
+    Play& Unlocking(int s) { songToUnlock = s; return *this; }
+    Play& Story() { plotMode = true; return *this; }
+    Play& Redirect(int to) { redirection = to; return *this; }
+    Play& NoStoryMap() { storyMap = false; return *this; }
+    Play& WithProfile(Profile p) { profile = std::move(p); return *this; }
+    Play& WithSave(Save s) { save = std::move(s); return *this; }
+};
+
+/// A result: score, highest combo, perfects (pure ones among them), goods, bads and misses.
+LastMark Mark(int score, int maxCombo, int perfect, int good, int miss, int pure = 0);
+/// A profile with every fixture song at unlock level `level` and `coins` coins.
+Profile ProfileWith(int level, int coins = 0);
+/// A save record of 216 songs of 4 scores with `score` and `rank` stored for song, difficulty.
+Save SaveWith(int song, int difficulty, int score, float rank);
+
+class ScoreWorld {
+public:
+    explicit ScoreWorld(Play play);
+    ~ScoreWorld();
+
+    engine::Engine& engine() { return runtime_->engine(); }
+    void Frame(int count = 1);
+    /// Loads "Score" again with the same shared state (the scene opened a second time).
+    void Reopen();
+
+    engine::GameObject* Find(const std::string& path) const;
+    /// The text of the label named `name`; fails the test when there is none.
+    std::string TextOf(const std::string& name) const;
+    /// The name of the sprite on the image named `name` ("" for none).
+    std::string SpriteOf(const std::string& name) const;
+    /// The alpha of the image named `name`, or of the canvas group when `group`.
+    float AlphaOf(const std::string& name, bool group = false) const;
+    /// Presses the return control and runs frames until another scene is loaded (or 2 s);
+    /// returns that scene's build index, or -1.
+    int LeaveBack();
+
+    /// The records under "Profile" and "save" now; none when absent.
+    std::optional<Profile> StoredProfile() const;
+    std::optional<Save> StoredSave() const;
+
+private:
+    void Apply();
+    Play play_;
+    std::filesystem::path folder_, data_;
+    engine::HeadlessBackend* backend_ = nullptr;
+    std::unique_ptr<engine::Runtime> runtime_;
+};
+
+}  // namespace scoretest
