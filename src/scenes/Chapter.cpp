@@ -109,7 +109,7 @@ std::shared_ptr<const engine::Template> CardTemplate(std::shared_ptr<const Chapt
         Label(UIObject(s, "SmallName", c, {{0, 1}, {1, 1}, {0, 1}, {24, -206}, {-48, 26}}), "", 18, TextAnchor::MiddleLeft, kDim);
         Label(UIObject(s, "BigName", c, {{0, 1}, {1, 1}, {0, 1}, {22, -240}, {-44, 52}}), "", 42, TextAnchor::MiddleLeft).bold = true;
         auto& mark = Label(UIObject(s, "Watermark", c, {{1, 0}, {1, 0}, {1, 0}, {-18, 84}, {320, 90}}), "", 68,
-                           TextAnchor::MiddleRight, Color{1, 1, 1, 0.06f});
+                           TextAnchor::MiddleRight, Color{1, 1, 1, 0.045f});
         mark.bold = true;
         Picture(UIObject(s, "Shade", c, {{0, 1}, {1, 1}, {0.5f, 1}, {0, -130}, {-16, 60}}), art->own->shade, Color{0, 0, 0, 0.45f});
         Picture(UIObject(s, "Rule", c, {{0, 1}, {0, 1}, {0, 1}, {24, -300}, {120, 6}}), art->own->glowLine, kBlue);

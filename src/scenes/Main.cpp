@@ -174,11 +174,11 @@ void BuildMain(Scene& s) {
     };
     const Control controls[] = {
         {"ToChapter", assets.shared->playIcon, kBlue, "自由演奏", "FREE PLAY  ·  选择章节与曲目", At({320, 150}, {580, 200}),
-         At({0, -60}, {620, 240}), Navigate<ToChapter>},
+         At({0, 0}, {620, 260}), Navigate<ToChapter>},
         {"ToPlots", assets.own->bookIcon, kViolet, "剧情模式", "STORY  ·  追随三角的故事", At({320, -50}, {580, 140}),
-         At({0, -300}, {620, 170}), Navigate<ToPlots>},
+         At({0, -250}, {620, 180}), Navigate<ToPlots>},
         {"ToSettings", assets.own->gearIcon, kTeal, "设置", "SETTINGS  ·  延迟、速度与显示", At({320, -210}, {580, 120}),
-         At({0, -500}, {620, 150}), Navigate<ToSettings>},
+         At({0, -460}, {620, 170}), Navigate<ToSettings>},
     };
     for (const Control& ctl : controls) {
         GameObject& card = MenuCard(s, c, ctl.name, assets, ctl.icon, ctl.accent, ctl.title, ctl.subtitle);
