@@ -51,7 +51,7 @@ constexpr std::array<const char*, 5> kDifficultyNames{"EASY", "NORMAL", "ULTRA",
 
 /// Design sizes of the card and the panel (canvas units at scale 1).
 constexpr Vector2 kCardSize{560, 480};
-constexpr Vector2 kPanelSize{660, 560};
+constexpr Vector2 kPanelSize{660, 520};
 constexpr Vector2 kBackSize{200, 64};
 constexpr Vector2 kReference{1280, 720};
 constexpr float kMargin = 32;
@@ -99,14 +99,17 @@ public:
             place(panel, {split + kMargin / 2 + (cw - split - 1.5f * kMargin) / 2, y}, s);
             place(back, {cw - kMargin - kBackSize.x / 2, kMargin + kBackSize.y / 2}, 1);
         } else {
-            const float backScale = 1.6f, gap = 40;
-            const float band = kBackSize.y * backScale + 2 * kMargin;
-            const float s = std::min((cw - 2 * kMargin) / kPanelSize.x, (ch - 2 * kMargin - band - gap) / (kCardSize.y + kPanelSize.y));
-            const float stack = (kCardSize.y + kPanelSize.y) * s + gap;
-            const float top = band + (ch - band + stack) / 2;  // the stack centred above the band
+            // Card, panel and return control stacked and centred as one column.
+            const float backScale = 1.6f, gap = 48;
+            const float backHeight = kBackSize.y * backScale;
+            const float s = std::min((cw - 2 * kMargin) / kPanelSize.x,
+                                     (ch - 2 * kMargin - backHeight - 2 * gap) / (kCardSize.y + kPanelSize.y));
+            const float stack = (kCardSize.y + kPanelSize.y) * s + 2 * gap + backHeight;
+            const float top = (ch + stack) / 2;
             place(card, {cw / 2, top - kCardSize.y * s / 2}, s);
-            place(panel, {cw / 2, top - kCardSize.y * s - gap - kPanelSize.y * s / 2}, s);
-            place(back, {cw / 2, kMargin + kBackSize.y * backScale / 2}, backScale);
+            const float panelTop = top - kCardSize.y * s - gap;
+            place(panel, {cw / 2, panelTop - kPanelSize.y * s / 2}, s);
+            place(back, {cw / 2, panelTop - kPanelSize.y * s - gap - backHeight / 2}, backScale);
         }
     }
 
@@ -204,7 +207,7 @@ void BuildBackdrop(Scene& s, const SongChooseArt& art, const ScoreArt& score) {
     GameObject& picture = UIObject(s, "Backdrop", background.transform(), Fill());
     auto& image = picture.AddComponent<engine::RawImage>();
     image.texture = ChartPictureOr(art);
-    image.color = Color{0.62f, 0.64f, 0.72f, 1};
+    image.color = Color{0.8f, 0.82f, 0.9f, 1};
     image.raycastTarget = false;
     picture.AddComponent<CoverPicture>();
     // Frosted, so the picture is a soft light behind the results rather than a second subject.
@@ -213,7 +216,7 @@ void BuildBackdrop(Scene& s, const SongChooseArt& art, const ScoreArt& score) {
     auto& frosted = frost.AddComponent<BlurMaskedImage>();
     frosted.blurSize = 6;
     frosted.downSample = 3;
-    Picture(UIObject(s, "Shade", background.transform(), Fill()), nullptr, Color{0.01f, 0.015f, 0.04f, 0.58f});
+    Picture(UIObject(s, "Shade", background.transform(), Fill()), nullptr, Color{0.01f, 0.015f, 0.04f, 0.5f});
     GameObject& vignette = UIObject(s, "Vignette", background.transform(), Fill());
     auto& v = vignette.AddComponent<engine::RawImage>();
     v.texture = score.vignette;
@@ -223,7 +226,7 @@ void BuildBackdrop(Scene& s, const SongChooseArt& art, const ScoreArt& score) {
 /// The card: the chart's picture, its title, and the difficulty with the level.
 GameObject& BuildCard(Scene& s, GameObject& canvas, const SongChooseArt& art) {
     GameObject& card = UIObject(s, "Jacket", canvas.transform(), At({}, kCardSize));
-    Picture(UIObject(s, "Frame", card.transform(), At({0, 78}, {584, 339})), art.panel, Color{0.75f, 0.88f, 1, 0.22f});
+    Picture(UIObject(s, "Frame", card.transform(), At({0, 78}, {570, 325})), art.panel, Color{0.55f, 0.8f, 1, 0.6f});
     GameObject& cover = UIObject(s, "Cover", card.transform(), At({0, 78}, {560, 315}));
     auto& picture = cover.AddComponent<engine::RawImage>();
     picture.texture = ChartPictureOr(art);
@@ -250,7 +253,7 @@ GameObject& BuildPanel(Scene& s, GameObject& canvas, const SongChooseArt& art, c
     GameObject& panel = UIObject(s, "Results", canvas.transform(), At({}, kPanelSize));
     Picture(panel, art.panel, kCard);
 
-    GameObject& rankGroup = UIObject(s, "Rank", panel.transform(), At({-205, 122}, {210, 280}));
+    GameObject& rankGroup = UIObject(s, "Rank", panel.transform(), At({-205, 105}, {210, 270}));
     Group(rankGroup, 0);
     rank = &rankGroup;
     Picture(UIObject(s, "Pingji", rankGroup.transform(), At({0, 34}, {200, 200})), art.rankD);
@@ -258,17 +261,17 @@ GameObject& BuildPanel(Scene& s, GameObject& canvas, const SongChooseArt& art, c
     Picture(UIObject(s, "AllPerfect", rankGroup.transform(), At({0, -100}, {178, 78})), score.fullCombo, Color{1, 1, 1, 0});
 
     constexpr float x = -78;
-    LeftLabel(s, panel, "ScoreCaption", "SCORE", {x, 228}, 200, 18, kDim);
-    LeftLabel(s, panel, "Score", "", {x, 180}, 400, 52).bold = true;
-    LeftLabel(s, panel, "New Score", "", {x, 126}, 220, 26, kCyan).bold = true;
-    GameObject& best = UIObject(s, "Best", panel.transform(), At({236, 126}, {132, 36}));
+    LeftLabel(s, panel, "ScoreCaption", "SCORE", {x, 212}, 200, 18, kDim);
+    LeftLabel(s, panel, "Score", "", {x, 166}, 400, 52).bold = true;
+    LeftLabel(s, panel, "New Score", "", {x, 114}, 220, 26, kCyan).bold = true;
+    GameObject& best = UIObject(s, "Best", panel.transform(), At({236, 114}, {132, 36}));
     Group(best, 0);
     Picture(best, art.segment, kGold);
     CentreLabel(s, best, "BestLabel", "NEW BEST", {}, 132, 17, kInk).bold = true;
 
-    LeftLabel(s, panel, "AccCaption", "ACCURACY", {x, 70}, 200, 18, kDim);
-    LeftLabel(s, panel, "Acc", "", {x, 30}, 200, 38).bold = true;
-    GameObject& reward = UIObject(s, "Reward", panel.transform(), At({196, 30}, {200, 48}));
+    LeftLabel(s, panel, "AccCaption", "ACCURACY", {x, 60}, 200, 18, kDim);
+    LeftLabel(s, panel, "Acc", "", {x, 22}, 200, 38).bold = true;
+    GameObject& reward = UIObject(s, "Reward", panel.transform(), At({196, 22}, {200, 48}));
     auto& coin = Picture(UIObject(s, "Coin", reward.transform(), At({-62, 0}, {42, 42})), art.coinIcon, Color{1, 1, 1, 0});
     auto& coins = LeftLabel(s, reward, "NewCoin", "", {-34, 0}, 140, 30, kGold);
     coins.bold = true;
@@ -276,7 +279,7 @@ GameObject& BuildPanel(Scene& s, GameObject& canvas, const SongChooseArt& art, c
     show.label = &coins;
     show.image = &coin;
 
-    Picture(UIObject(s, "Divider", panel.transform(), At({0, -36}, {600, 6})), score.divider, Color{0.6f, 0.8f, 1, 0.55f});
+    Picture(UIObject(s, "Divider", panel.transform(), At({0, -50}, {600, 6})), score.divider, Color{0.6f, 0.8f, 1, 0.55f});
 
     struct Column {
         const char *caption, *value;
@@ -287,11 +290,11 @@ GameObject& BuildPanel(Scene& s, GameObject& canvas, const SongChooseArt& art, c
                                             Column{"MAX COMBO", "Combo", Color{0.85f, 0.9f, 1, 1}}};
     for (std::size_t i = 0; i < columns.size(); ++i) {
         const float cx = -240 + 160 * static_cast<float>(i);
-        CentreLabel(s, panel, std::string(columns[i].caption) + "Caption", columns[i].caption, {cx, -90}, 150, 18, columns[i].color)
+        CentreLabel(s, panel, std::string(columns[i].caption) + "Caption", columns[i].caption, {cx, -98}, 150, 18, columns[i].color)
             .bold = true;
-        CentreLabel(s, panel, columns[i].value, "0", {cx, -138}, 150, 42).bold = true;
+        CentreLabel(s, panel, columns[i].value, "0", {cx, -144}, 150, 42).bold = true;
     }
-    CentreLabel(s, panel, "Pure Perfect", "", {-240, -188}, 150, 21, Color{1, 0.95f, 0.72f, 1});
+    CentreLabel(s, panel, "Pure Perfect", "", {-240, -192}, 150, 21, Color{1, 0.95f, 0.72f, 1});
     return panel;
 }
 
