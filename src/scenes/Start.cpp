@@ -13,6 +13,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
+#include "engine/ui/Scrollbar.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIRaycaster.h"
 #include "scenes/GameController.h"
@@ -101,16 +102,13 @@ void BuildBackground(Scene& s, StartLayout& layout, const StartArt& art) {
     Picture(frames, nullptr);
     frames.AddComponent<LoadLogo>();
     layout.background = frames.GetComponent<engine::RectTransform>();
-    // Shades at the bottom and, fainter, at the top keep the texts legible over the animation.
-    GameObject& bottom = UIObject(s, "ShadeBottom", canvas.transform(), {{0, 0}, {1, 0}, {0.5f, 0}, {}, {0, 0}});
-    Picture(bottom, art.shade);
-    layout.placed.push_back({bottom.GetComponent<engine::RectTransform>(), {{0, 0}, {1, 0}, {0.5f, 0}, {}, {0, 330}},
-                             {{0, 0}, {1, 0}, {0.5f, 0}, {}, {0, 620}}});
-    GameObject& top = UIObject(s, "ShadeTop", canvas.transform(), {{0, 1}, {1, 1}, {0.5f, 1}, {}, {0, 0}});
-    Picture(top, art.shade, Color{1, 1, 1, 0.55f});
+    // Shades over the picture's lower and upper edges keep the texts legible over the
+    // animation and, where the picture ends inside the screen, melt its edges into the ink.
+    GameObject& bottom = UIObject(s, "ShadeBottom", frames.transform(), {{0, 0}, {1, 0.5f}, {0.5f, 0}, {0, -1}, {0, 2}});
+    Picture(bottom, art.shade, kInk);
+    GameObject& top = UIObject(s, "ShadeTop", frames.transform(), {{0, 0.72f}, {1, 1}, {0.5f, 0.5f}, {0, 1}, {0, 2}});
+    Picture(top, art.shade, kInk.WithAlpha(0.85f));
     top.transform().SetLocalScale({1, -1, 1});
-    layout.placed.push_back({top.GetComponent<engine::RectTransform>(), {{0, 1}, {1, 1}, {0.5f, 1}, {}, {0, 150}},
-                             {{0, 1}, {1, 1}, {0.5f, 1}, {}, {0, 300}}});
 }
 
 void BuildTitle(Scene& s, StartLayout& layout, const StartArt& art, GameObject& canvas, PrivatePolicy& policy,
@@ -121,35 +119,35 @@ void BuildTitle(Scene& s, StartLayout& layout, const StartArt& art, GameObject& 
     GameObject& touch = UIObject(s, "TouchToStart", c, Fill());
     Picture(touch, nullptr, Color{0, 0, 0, 0}, true);
     touch.AddComponent<engine::Button>().onClick.AddListener(policy, [&policy] { policy.CheckBeforeLoad(); });
-    GameObject& hint = UIObject(s, "Hint", touch.transform(), Bottom(44, {800, 36}));
+    GameObject& hint = UIObject(s, "Hint", touch.transform(), Bottom(40, {800, 36}));
     Label(hint, "— 轻触屏幕任意位置开始 —", 24, TextAnchor::MiddleCenter, kText);
     hint.AddComponent<Pulse>();
-    layout.placed.push_back({hint.GetComponent<engine::RectTransform>(), Bottom(44, {800, 36}), Bottom(120, {700, 40})});
+    layout.placed.push_back({hint.GetComponent<engine::RectTransform>(), Bottom(40, {800, 36}), Bottom(160, {700, 40})});
     login.Touchto = &touch;
 
     // The wordmark with its glow, and the line under it.
     GameObject& title = UIObject(s, "Title", c, Bottom(230, {900, 200}));
-    layout.placed.push_back({title.GetComponent<engine::RectTransform>(), Bottom(225, {900, 200}), Bottom(420, {700, 220})});
-    Picture(UIObject(s, "Glow", title.transform(), At({0, 12}, {760, 170})), art.glow, Color{0.55f, 0.35f, 1.0f, 0.45f});
-    auto& shadow = Label(UIObject(s, "Shadow", title.transform(), At({4, 16}, {900, 110})), "TOVARIN", 104, TextAnchor::MiddleCenter,
+    layout.placed.push_back({title.GetComponent<engine::RectTransform>(), Bottom(232, {900, 200}), Bottom(470, {700, 200})});
+    Picture(UIObject(s, "Glow", title.transform(), At({0, 24}, {720, 160})), art.glow, Color{0.55f, 0.35f, 1.0f, 0.45f});
+    auto& shadow = Label(UIObject(s, "Shadow", title.transform(), At({3, 24}, {900, 100})), "TOVARIN", 92, TextAnchor::MiddleCenter,
                          Color{0.05f, 0.0f, 0.15f, 0.7f});
     shadow.bold = true;
-    auto& word = Label(UIObject(s, "Wordmark", title.transform(), At({0, 20}, {900, 110})), "TOVARIN", 104, TextAnchor::MiddleCenter, kText);
+    auto& word = Label(UIObject(s, "Wordmark", title.transform(), At({0, 28}, {900, 100})), "TOVARIN", 92, TextAnchor::MiddleCenter, kText);
     word.bold = true;
-    Picture(UIObject(s, "Rule", title.transform(), At({0, -40}, {360, 3})), nullptr, Color{kCyan.r, kCyan.g, kCyan.b, 0.8f});
-    Label(UIObject(s, "Subtitle", title.transform(), At({0, -68}, {900, 34})), "三角之间 · 节拍回响", 26, TextAnchor::MiddleCenter, kDim);
+    Picture(UIObject(s, "Rule", title.transform(), At({0, -28}, {320, 3})), nullptr, Color{kCyan.r, kCyan.g, kCyan.b, 0.8f});
+    Label(UIObject(s, "Subtitle", title.transform(), At({0, -56}, {900, 34})), "三角之间 · 节拍回响", 24, TextAnchor::MiddleCenter, kDim);
 
     // The enter button and, in its place while logged out, the login button.
     GameObject& enter = PillButton(s, art, "Enter", c, "开始游戏", kGold);
     ButtonOf(enter).onClick.AddListener(policy, [&policy] { policy.CheckBeforeLoad(); });
     Picture(UIObject(s, "Icon", enter.transform(), At({-84, 0}, {26, 26})), art.playIcon, kInk);
     enter.GetComponentInChildren<engine::Text>()->GetComponent<engine::RectTransform>()->SetAnchoredPosition({12, 0});
-    layout.placed.push_back({enter.GetComponent<engine::RectTransform>(), Bottom(108, {240, 64}), Bottom(240, {300, 76})});
+    layout.placed.push_back({enter.GetComponent<engine::RectTransform>(), Bottom(104, {230, 60}), Bottom(290, {300, 76})});
     login.Enter = &enter;
 
     GameObject& tapLogin = PillButton(s, art, "TapLoginButton", c, "账号登录", kCyan);
     ButtonOf(tapLogin).onClick.AddListener(login, [&login] { login.TapLogin(); });
-    layout.placed.push_back({tapLogin.GetComponent<engine::RectTransform>(), Bottom(108, {240, 64}), Bottom(240, {300, 76})});
+    layout.placed.push_back({tapLogin.GetComponent<engine::RectTransform>(), Bottom(104, {230, 60}), Bottom(290, {300, 76})});
     login.TapLoginButton = &tapLogin;
 
     // Upper left: log out (only when logged in with the platform). Upper right: quit.
@@ -172,26 +170,26 @@ void BuildTitle(Scene& s, StartLayout& layout, const StartArt& art, GameObject& 
     GameObject& studio = UIObject(s, "Studio", c, {{1, 0}, {1, 0}, {1, 0}, {-24, 14}, {300, 24}});
     Label(studio, "© 三棱工作室", 16, TextAnchor::LowerRight, Color{kDim.r, kDim.g, kDim.b, 0.7f});
     layout.placed.push_back({studio.GetComponent<engine::RectTransform>(), {{1, 0}, {1, 0}, {1, 0}, {-24, 14}, {300, 24}},
-                             {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 40}, {300, 24}}});
+                             {{1, 0}, {1, 0}, {1, 0}, {-28, 40}, {300, 24}}});
 }
 
 void BuildPolicy(Scene& s, StartLayout& layout, const StartArt& art, PrivatePolicy& policy) {
     GameObject& canvas = LayerCanvas(s, "Policy", 50, layout);
     engine::Transform& c = canvas.transform();
-    const UIBox cardWide = Centre(0, {1040, 620}), cardTall = Centre(0, {660, 1180});
+    const UIBox cardWide = Centre(0, {1040, 640}), cardTall = Centre(0, {660, 1180});
 
     // The policy: a dim screen that takes every touch, and the card with the scrolling text.
     GameObject& pvc = UIObject(s, "pvc", c, Fill());
-    Picture(pvc, nullptr, Color{0.01f, 0.0f, 0.04f, 0.72f}, true);
+    Picture(pvc, nullptr, Color{0.01f, 0.0f, 0.04f, 0.84f}, true);
     GameObject& card = UIObject(s, "Card", pvc.transform(), cardWide);
     layout.placed.push_back({card.GetComponent<engine::RectTransform>(), cardWide, cardTall});
     Picture(card, art.card, kCard);
-    Picture(UIObject(s, "Accent", card.transform(), {{0, 1}, {1, 1}, {0.5f, 1}, {0, -2}, {-52, 3}}), nullptr, kAccent);
+    Picture(UIObject(s, "Accent", card.transform(), {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -86}, {56, 3}}), nullptr, kAccent);
     auto& heading = Label(UIObject(s, "Heading", card.transform(), {{0, 1}, {1, 1}, {0.5f, 1}, {0, -46}, {-80, 44}}),
                           kPrivacyPolicyTitle, 34, TextAnchor::MiddleCenter, kText);
     heading.bold = true;
 
-    GameObject& view = UIObject(s, "Scroll", card.transform(), {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, -7}, {-80, -226}});
+    GameObject& view = UIObject(s, "Scroll", card.transform(), {{0, 0}, {1, 1}, {0.5f, 0.5f}, {-6, 35}, {-92, -270}});
     view.AddComponent<engine::RectMask>();
     Picture(view, nullptr, Color{1, 1, 1, 0.03f}, true);  // a drag anywhere in the view scrolls
     GameObject& content = UIObject(s, "Content", view.transform(), {{0, 1}, {1, 1}, {0.5f, 1}, {}, {0, 1200}});
@@ -203,22 +201,31 @@ void BuildPolicy(Scene& s, StartLayout& layout, const StartArt& art, PrivatePoli
     scroll.content = content.GetComponent<engine::RectTransform>();
     scroll.horizontal = false;
     scroll.scrollSensitivity = 40;
+    // A thin bar beside the text shows how much more there is; it can be dragged too.
+    GameObject& track = UIObject(s, "Scrollbar", card.transform(), {{1, 0}, {1, 1}, {1, 0.5f}, {-30, 35}, {6, -270}});
+    Picture(track, art.pill, Color{1, 1, 1, 0.08f}, true);
+    GameObject& handle = UIObject(s, "Handle", track.transform(), Fill());
+    Picture(handle, art.pill, Color{kCyan.r, kCyan.g, kCyan.b, 0.75f});
+    auto& bar = track.AddComponent<engine::Scrollbar>();
+    bar.direction = engine::SliderDirection::BottomToTop;
+    bar.handleRect = handle.GetComponent<engine::RectTransform>();
+    scroll.SetVerticalScrollbar(&bar);
     layout.policyContent = content.GetComponent<engine::RectTransform>();
     layout.policyText = &text;
     pvc.SetActive(false);
 
     // The agreement, over the card's foot.
-    const UIBox agrWide = Centre(-240, {1040, 140}), agrTall = Centre(-520, {660, 140});
+    const UIBox agrWide = Centre(-240, {1040, 160}), agrTall = Centre(-510, {660, 160});
     GameObject& agr = UIObject(s, "agr", c, agrWide);
     layout.placed.push_back({agr.GetComponent<engine::RectTransform>(), agrWide, agrTall});
     Picture(UIObject(s, "Rule", agr.transform(), {{0, 1}, {1, 1}, {0.5f, 1}, {0, -8}, {-80, 1}}), nullptr, Color{1, 1, 1, 0.12f});
-    Label(UIObject(s, "Prompt", agr.transform(), {{0, 1}, {1, 1}, {0.5f, 1}, {0, -34}, {-80, 30}}),
+    Label(UIObject(s, "Prompt", agr.transform(), {{0, 1}, {1, 1}, {0.5f, 1}, {0, -30}, {-80, 30}}),
           "请阅读并同意《隐私政策》后开始游戏", 20, TextAnchor::MiddleCenter, kDim);
     GameObject& refuse = PillButton(s, art, "Refuse", agr.transform(), "拒绝", kDim, true);
-    refuse.GetComponent<engine::RectTransform>()->SetAnchoredPosition({-140, -28});
+    refuse.GetComponent<engine::RectTransform>()->SetAnchoredPosition({-140, -24});
     ButtonOf(refuse).onClick.AddListener(policy, [&policy] { policy.Refuse(); });
     GameObject& agree = PillButton(s, art, "Agree", agr.transform(), "同意", kAccent);
-    agree.GetComponent<engine::RectTransform>()->SetAnchoredPosition({140, -28});
+    agree.GetComponent<engine::RectTransform>()->SetAnchoredPosition({140, -24});
     agree.GetComponentInChildren<engine::Text>()->color = kText;
     ButtonOf(agree).onClick.AddListener(policy, [&policy] { policy.Agree(); });
     agr.SetActive(false);

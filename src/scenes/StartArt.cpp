@@ -46,9 +46,9 @@ PixelArt Glow() {
 
 PixelArt Shade() {
     PixelArt a(4, 128);
-    a.Paint([](Vector2) { return -1.0f; }, Color{0, 0, 0, 1}, [](Vector2 p) {
+    a.Paint([](Vector2) { return -1.0f; }, kWhite, [](Vector2 p) {
         const float t = 1 - std::clamp(p.y / 128, 0.0f, 1.0f);  // 1 at the bottom
-        return 0.9f * t * t * (3 - 2 * t);
+        return t * t * (3 - 2 * t);
     });
     return a;
 }

@@ -16,7 +16,7 @@ struct StartArt {
     SpritePtr pillOutline;  ///< the pill's 2-unit outline only, white, 9-sliced
     SpritePtr card;         ///< white rounded card, 9-sliced
     SpritePtr glow;         ///< soft white ellipse fading to transparent, for behind texts
-    SpritePtr shade;        ///< black, transparent at the top, 0.9 opaque at the bottom
+    SpritePtr shade;        ///< white, transparent at the top, opaque at the bottom (tinted by the scene)
     SpritePtr powerIcon;    ///< white power symbol, 128 px
     SpritePtr playIcon;     ///< white triangle pointing right, 128 px
 

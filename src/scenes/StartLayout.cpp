@@ -48,8 +48,9 @@ void StartLayout::Apply() {
         if (p.rect) Place(*p.rect, tall ? p.tall : p.wide);
     if (background && width_ > 0 && height_ > 0) {
         const engine::Vector2 canvas{static_cast<float>(width_) / scale, static_cast<float>(height_) / scale};
-        const float w = std::max(canvas.x, canvas.y * backgroundAspect);
+        const float w = tall ? canvas.x * tallWidthScale : std::max(canvas.x, canvas.y * backgroundAspect);
         background->SetSizeDelta({w, w / backgroundAspect});
+        background->SetAnchoredPosition({0, tall ? tallOffset : 0});
     }
 }
 

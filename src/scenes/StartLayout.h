@@ -3,8 +3,11 @@
 //
 // Wide screens use a 1280 × 720 canvas, tall ones 720 × 1280 (the whole reference area always
 // visible, the canvas growing on the longer side). Every placed object has one box for each
-// shape; the background picture covers the whole canvas keeping its 16 : 9 shape; the
-// policy text's scroll content takes the height of its text.
+// shape. The background picture keeps its 16 : 9 shape: on wide screens it covers the canvas;
+// on tall ones it is tallWidthScale canvas widths wide (the emblem at its centre then fills
+// most of the width instead of being magnified to the screen's height) at tallOffset above
+// the centre, its edges fading into the screen's colour. The policy text's scroll content
+// takes the height of its text.
 
 #include <vector>
 
@@ -38,6 +41,8 @@ public:
     /// Covers the canvas at this aspect (width / height).
     engine::Handle<engine::RectTransform> background;
     float backgroundAspect = 16.0f / 9.0f;
+    float tallWidthScale = 2.4f;
+    float tallOffset = 300;
     /// The scroll content and the text that gives it its height.
     engine::Handle<engine::RectTransform> policyContent;
     engine::Handle<engine::Text> policyText;

@@ -16,7 +16,7 @@ class PrivatePolicy : public engine::Component {
 public:
     static constexpr const char* kPolicyKey = "Policy";
     /// The toast shown after refusing, and how long it stays.
-    static constexpr const char* kRefusedNotice = "需要先同意隐私政策才能开始游戏。你可以随时再次点击屏幕查看并同意。";
+    static constexpr const char* kRefusedNotice = "需要先同意隐私政策才能开始游戏，再次点击屏幕即可查看";
     static constexpr float kRefusedNoticeSeconds = 3.5f;
 
     /// The value of "Policy", read when the component starts and changed by Agree and Refuse.
