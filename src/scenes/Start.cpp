@@ -19,6 +19,7 @@
 #include "scenes/GameController.h"
 #include "scenes/SceneList.h"
 #include "scenes/StartArt.h"
+#include "scenes/StartKeys.h"
 #include "scenes/StartLayout.h"
 #include "scenes/StartPolicy.h"
 #include "scenes/TransitionCover.h"
@@ -289,6 +290,11 @@ void BuildStart(Scene& s) {
     BuildTitle(s, layout, art, canvas, policy, login);
     BuildPolicy(s, layout, art, policy);
     BuildExitPanel(s, layout, art, login);
+
+    auto& keys = ui.AddComponent<StartKeys>();
+    keys.touch = s.FindIncludingInactive("Canvas/TouchToStart");
+    keys.policyPanel = s.FindIncludingInactive("Policy/pvc");
+    keys.exitPanel = s.FindIncludingInactive("ExitPanel");
 
     GameObject& load = AddTransitionCover(s);
     auto& toScene = load.AddComponent<ToScene>();

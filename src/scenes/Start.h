@@ -7,7 +7,9 @@
 // Objects the components find by name: "GameController" (created first, with StaticThings,
 // OpenForFirstTime and BootIntroduction, so the start-up load runs before the rest wakes),
 // "Main Camera" (ScreenInit, StartGame), "Load" (ToScene and ToMain). Controls pressed by
-// name: "TouchToStart", "Enter", "Agree", "Refuse", "TapLoginButton", "Logout", "Quit".
+// name: "TouchToStart", "Enter", "Agree", "Refuse", "TapLoginButton", "Logout", "Quit". The
+// enter button does what the touch does (PrivatePolicy::CheckBeforeLoad); so do Return and Space
+// while no panel is shown.
 
 namespace engine {
 class Scene;

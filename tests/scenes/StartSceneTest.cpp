@@ -247,6 +247,28 @@ TEST(StartScene, AReturningPlayerGoesToMainOneSecondAfterTheClick) {
     EXPECT_EQ(StaticThings::ToScene, -1);
 }
 
+TEST(StartScene, ReturnStartsLikeATouchButNeverGivesTheConsent) {
+    StartWorld w;
+    auto press = [&w](engine::KeyCode key) {
+        auto& backend = static_cast<engine::HeadlessBackend&>(w.engine().backend());
+        backend.Inject(engine::KeyEvent{key, true});
+        w.Frame();
+        backend.Inject(engine::KeyEvent{key, false});
+        w.Frame();
+    };
+    press(engine::KeyCode::Return);
+    EXPECT_TRUE(w.PanelsShown());
+    press(engine::KeyCode::Return);
+    press(engine::KeyCode::Space);
+    EXPECT_TRUE(w.PanelsShown());
+    EXPECT_FALSE(engine::PlayerPrefs::HasKey("Policy"));
+    w.Click("Agree");
+    press(engine::KeyCode::Space);
+    w.RunFor(1);
+    ASSERT_EQ(w.loaded_.size(), 1u);
+    EXPECT_EQ(w.loaded_[0].scene, "Playing");
+}
+
 /// Answers the current-user lookup with none.
 class LoggedOutPlatform final : public AccountPlatform {
 public:
