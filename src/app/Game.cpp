@@ -45,31 +45,6 @@ bool StoppedOnContentError() {
     return true;
 }
 
-/// Without a title screen in the build, the game opens on the introduction chart.
-constexpr const char* kOpeningScene = "Playing";
-constexpr int kIntroductionSong = 22;
-
-/// Runs the start-up load (catalogue, profile, settings, save) in a scene of its own, then
-/// chooses the introduction chart at EASY. False (after printing why) on a content error.
-bool PrepareOpeningChart(engine::Engine& eng) {
-    eng.scenes().LoadNow("Empty");
-    scenes::AddGameController(eng.activeScene());
-    if (StoppedOnContentError()) return false;
-    const auto& songs = StaticThings::ChapterList.SongInfos;
-    if (songs.size() <= static_cast<std::size_t>(kIntroductionSong) || songs[kIntroductionSong].Diff.empty()) {
-        std::fprintf(stderr, "tovarin: the game cannot start: the catalogue has no introduction song (id %d)\n",
-                     kIntroductionSong);
-        return false;
-    }
-    const auto& intro = songs[kIntroductionSong];
-    StaticThings::chosenSongID = kIntroductionSong;
-    StaticThings::choosedChart = intro.FilePath;
-    StaticThings::difficulty = 0;
-    StaticThings::songLevel = intro.Diff[0].Fixed;
-    StaticThings::chartDisplayName = intro.Name;
-    return true;
-}
-
 }  // namespace
 
 int RunGame(const std::vector<std::string>& args, const std::string& /*executablePath*/) {
@@ -177,13 +152,6 @@ int RunGame(const std::vector<std::string>& args, const std::string& /*executabl
 
     // Every run opens on the first scene of the build, the title screen.
     std::string first = o.scene.value_or(eng.scenes().NameOf(0).value_or("Empty"));
-    if (!o.scene && !eng.scenes().NameOf(0) && eng.scenes().BuildIndexOf(kOpeningScene)) {
-        if (!PrepareOpeningChart(eng)) {
-            runtime.Shutdown();
-            return 3;
-        }
-        first = kOpeningScene;
-    }
     if (!eng.scenes().LoadNow(first)) {
         std::string names;
         for (int i = 0; i < eng.scenes().sceneCount(); ++i)

@@ -2,6 +2,7 @@
 // scene's own scenarios are in tests/scenes).
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -88,7 +89,7 @@ Outcome RunText(const std::string& text, int frameRate = 0) {
     EXPECT_TRUE(scenario.ok()) << scenario.error();
     if (!scenario.ok()) return {};
     ScenarioSetup setup;
-    setup.dataFolder = std::filesystem::path(::testing::TempDir()) / "scenario-test-data";
+    setup.dataFolder = std::filesystem::path(::testing::TempDir()) / ("scenario-test-data-" + std::to_string(::getpid()));
     setup.frameRate = frameRate;
     setup.extraScenes = TestScenes;
     ScenarioRunner runner(std::move(*scenario), setup);
@@ -211,7 +212,7 @@ TEST(ScenarioRunner, AFixedFrameRateIsTheFrameStepWhateverTheGameAsks) {
 
 TEST(ScenarioRunner, ClicksGoThroughUIHitTestingAndScenesCountTheirOwnFrames) {
     Outcome r = RunText(R"({"scene": 0, "events": [], "until": {"frames": 1}})");
-    EXPECT_EQ(r.report.scene, "Empty");  // a build index names the first scene
+    EXPECT_EQ(r.report.scene, "Start");  // a build index names the first scene
 
     r = RunText(R"({"scene": "Recorder",
         "events": [{"frame": 4, "click": "Canvas/Go"},

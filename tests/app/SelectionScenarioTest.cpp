@@ -3,6 +3,7 @@
 // play screen with the choice in the shared state and the wheel position in "Settings.json".
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -28,7 +29,8 @@ json ReadJson(const fs::path& path) {
 
 /// A fresh copy of the fixture data folder (the profile and records).
 fs::path FixtureData(const std::string& name) {
-    const fs::path data = fs::path(::testing::TempDir()) / name;
+    // Per process: test runs of several build trees may share the temporary folder.
+    const fs::path data = fs::path(::testing::TempDir()) / (name + "-" + std::to_string(::getpid()));
     fs::remove_all(data);
     fs::copy(fs::path(TOVARIN_TEST_FIXTURES) / "app" / "select-data", data, fs::copy_options::recursive);
     return data;

@@ -1,0 +1,197 @@
+// The whole loop of the game through the scenario runner, on the build's own scenes and
+// content, with short charts in place of the introduction and of the first song (an overlay of
+// tests/fixtures/app/loop) so that scripted touches hit every note:
+//   - a new player: the title screen, the privacy policy refused and then accepted, the
+//     introduction chart, its results, and the way back to the main menu (index 5), with the
+//     first song opened by the introduction;
+//   - a returning player: the title screen straight to the main menu, a chapter, the first
+//     song, a play with touches, the results (record, coins) and the way back to the selection;
+//   - the same in auto play, which writes nothing.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <algorithm>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+#include "app/Scenario.h"
+#include "app/ScenarioRunner.h"
+
+using namespace tovarin::app;
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+std::string ReadText(const fs::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+/// The preference entries of a data folder, each parsed when it holds JSON.
+struct Prefs {
+    json entries;
+    explicit Prefs(const fs::path& data) : entries(json::parse(ReadText(data / "prefs.json"), nullptr, false)) {}
+    [[nodiscard]] bool ok() const { return entries.is_object(); }
+    [[nodiscard]] json Entry(const std::string& key) const {
+        if (!entries.contains(key)) return nullptr;
+        const std::string text = entries[key].get<std::string>();
+        json parsed = json::parse(text, nullptr, false);
+        return parsed.is_discarded() ? json(text) : parsed;
+    }
+};
+
+/// Touches that hit the four taps of the loop charts at their times, in the play screen.
+void HitTheLoopChart(json& events) {
+    struct Tap {
+        double at;
+        int side;
+    };
+    int id = 0;
+    for (Tap t : {Tap{800, 0}, Tap{1200, 1}, Tap{1600, 2}, Tap{2000, 1}}) {
+        events.push_back({{"at", t.at}, {"inScene", "Playing"},
+                          {"touch", {{"id", id}, {"phase", "Began"}, {"lane", {{"triangle", 0}, {"side", t.side}, {"x", 0}}}}}});
+        events.push_back({{"at", t.at + 30}, {"inScene", "Playing"}, {"touch", {{"id", id}, {"phase", "Ended"}}}});
+        ++id;
+    }
+}
+
+json Click(const char* scene, int frame, const char* target) {
+    return {{"frame", frame}, {"inScene", scene}, {"click", target}};
+}
+
+struct LoopRun {
+    ScenarioReport report;
+    nlohmann::ordered_json json() const { return report.ToJson(); }
+};
+
+LoopRun Play(const json& scenario, const fs::path& data) {
+    auto parsed = ParseScenario(scenario.dump(), "loop");
+    EXPECT_TRUE(parsed.ok()) << parsed.error();
+    ScenarioSetup setup;
+    setup.dataFolder = data;
+    setup.content.root = TOVARIN_CONTENT_DIR;
+    setup.content.overlays.emplace_back(fs::path(TOVARIN_TEST_FIXTURES) / "app" / "loop");
+    ScenarioRunner runner(std::move(*parsed), setup);
+    LoopRun r{runner.Run()};
+    EXPECT_EQ(r.report.stopped, "until") << r.report.message;
+    EXPECT_TRUE(r.report.warnings.empty()) << r.json()["warnings"].dump();
+    return r;
+}
+
+fs::path FreshData(const std::string& name) {
+    // Per process: test runs of several build trees may share the temporary folder.
+    const fs::path data = fs::path(::testing::TempDir()) / (name + "-" + std::to_string(::getpid()));
+    fs::remove_all(data);
+    fs::create_directories(data);
+    return data;
+}
+
+json FirstRun() {
+    json events = json::array({
+        Click("Start", 30, "TouchToStart"),  // no consent yet: the policy
+        Click("Start", 50, "Refuse"),
+        Click("Start", 70, "TouchToStart"),  // asked again
+        Click("Start", 90, "Agree"),
+        Click("Start", 110, "TouchToStart"),
+        Click("Score", 240, "Back"),
+    });
+    HitTheLoopChart(events);
+    return {{"scene", "Start"}, {"frameRate", 120}, {"events", events}, {"until", {{"scene", "Main"}}},
+            {"maxFrames", 20000}};
+}
+
+TEST(LoopScenario, ANewPlayerConsentsPlaysTheIntroductionAndLandsOnTheMainMenuWithTheFirstSongOpen) {
+    const fs::path data = FreshData("loop-first-run");
+    LoopRun r = Play(FirstRun(), data);
+    EXPECT_EQ(r.report.scene, "Main");
+    ASSERT_EQ(r.report.judgments.size(), 4u);
+    for (const auto& j : r.report.judgments) EXPECT_EQ(j.judgment, "purePerfect") << j.noteID;
+
+    const auto& state = r.report.state;
+    EXPECT_EQ(state["choosedChart"], "Test/introduction");
+    EXPECT_EQ(state["chosenSongID"], 22);
+    EXPECT_EQ(state["difficulty"], 0);
+    EXPECT_EQ(state["ToScene"], -1) << "the redirection to 5 was followed and consumed";
+    EXPECT_EQ(state["SongToUnlock"], -1) << "the introduction's unlock was used";
+
+    Prefs prefs(data);
+    ASSERT_TRUE(prefs.ok());
+    EXPECT_EQ(prefs.entries["Policy"], "true");
+    const json profile = prefs.Entry("Profile");
+    ASSERT_TRUE(profile.is_object());
+    EXPECT_NE(std::find(profile["Tags"].begin(), profile["Tags"].end(), "New"), profile["Tags"].end());
+    EXPECT_EQ(profile["Unlocked"][0], 2) << "the first song opens with EASY and NORMAL";
+    // All pure perfect at level 3: rank 3, reward trunc(3 log10 3 + 11) = 12.
+    EXPECT_EQ(profile["coins"], 12);
+    const json save = prefs.Entry("save");
+    ASSERT_TRUE(save.is_object());
+    EXPECT_EQ(save["Scores"][22]["scores"][0]["score"], 50'000'004);
+    EXPECT_FLOAT_EQ(save["Scores"][22]["scores"][0]["rank"].get<float>(), 3.0f);
+}
+
+TEST(LoopScenario, AReturningPlayerPlaysTheFirstSongAndComesBackToTheSelectionWithTheRecord) {
+    const fs::path data = FreshData("loop-returning");
+    Play(FirstRun(), data);
+
+    json events = json::array({
+        Click("Start", 30, "TouchToStart"),  // consent given and "New" set: the main menu
+        Click("Main", 60, "ToChapter"),
+        Click("Chapter", 90, "Chapter1"),
+        Click("SongChoose", 200, "Canvas/ToPlay"),
+        Click("Score", 240, "Back"),
+    });
+    HitTheLoopChart(events);
+    LoopRun r = Play({{"scene", "Start"}, {"frameRate", 120}, {"events", events},
+                  {"until", {{"scene", "SongChoose"}, {"visit", 2}}}, {"maxFrames", 20000}},
+                 data);
+    EXPECT_EQ(r.report.scene, "SongChoose");
+    EXPECT_EQ(r.report.judgments.size(), 4u);
+    const auto& state = r.report.state;
+    EXPECT_EQ(state["chosenSongID"], 0);
+    EXPECT_EQ(state["choosedChart"], "Chapter1/Dawn");
+    EXPECT_EQ(state["SceneNum"], 7) << "the way back from the results records the results screen";
+
+    Prefs prefs(data);
+    const json profile = prefs.Entry("Profile");
+    // Level 2.7 at 100 %: rank 2.7, trunc(3 log10 2.7 + 11) = 12 more coins.
+    EXPECT_EQ(profile["coins"], 24);
+    EXPECT_EQ(profile["Unlocked"][0], 2);
+    const json save = prefs.Entry("save");
+    EXPECT_EQ(save["Scores"][0]["scores"][0]["score"], 50'000'004);
+    EXPECT_NEAR(save["Scores"][0]["scores"][0]["rank"].get<float>(), 2.7f, 1e-5f);
+}
+
+TEST(LoopScenario, AutoPlayShowsTheResultsButWritesNothing) {
+    const fs::path data = FreshData("loop-auto");
+    Play(FirstRun(), data);
+    // Auto play is a setting: the start-up load of every scene reads it from the settings file.
+    json settings = json::parse(ReadText(data / "Settings.json"));
+    settings["Auto"] = true;
+    std::ofstream(data / "Settings.json") << settings.dump();
+    const std::string before = ReadText(data / "prefs.json");
+
+    json events = json::array({
+        Click("Start", 30, "TouchToStart"),
+        Click("Main", 60, "ToChapter"),
+        Click("Chapter", 90, "Chapter1"),
+        Click("SongChoose", 200, "Canvas/ToPlay"),
+        Click("Score", 240, "Back"),
+    });
+    LoopRun r = Play({{"scene", "Start"}, {"frameRate", 120}, {"events", events},
+                  {"until", {{"scene", "SongChoose"}, {"visit", 2}}}, {"maxFrames", 20000}},
+                 data);
+    EXPECT_EQ(r.report.scene, "SongChoose");
+    EXPECT_EQ(r.report.judgments.size(), 4u) << "auto play hits every note";
+    ASSERT_TRUE(r.report.lastMark.is_object());
+    EXPECT_EQ(r.report.lastMark["scoreint"], 50'000'004);
+    EXPECT_EQ(ReadText(data / "prefs.json"), before) << "no record, coin or unlock stored";
+}
+
+}  // namespace
