@@ -6,6 +6,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Input.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
@@ -176,6 +177,16 @@ private:
     float stripScale_ = 1;
 };
 
+/// On "Canvas": Escape goes back as the back control does.
+class ChapterKeys final : public engine::Component {
+public:
+    void Update() override {
+        if (!engine::Input::GetKeyDown(engine::KeyCode::Escape)) return;
+        if (GameObject* back = scene().Find("Canvas/Back"))
+            if (auto* button = back->GetComponent<engine::Button>()) button->Press();
+    }
+};
+
 std::shared_ptr<const engine::AnimatorController> PushController() {
     static const auto controller = [] {
         auto c = std::make_shared<engine::AnimatorController>("ChapterCamera");
@@ -216,6 +227,7 @@ void BuildChapter(Scene& s) {
     auto& scroll = chap.AddComponent<engine::ScrollRect>();
     scroll.content = chapters.GetComponent<engine::RectTransform>();
     scroll.vertical = false;
+    scroll.scrollSensitivity = 60;
     auto& builder = chap.AddComponent<ChapterButton>();
     builder.ChapterButtonPrefab = CardTemplate(assets);
     auto& strip = chap.AddComponent<ChapterStrip>();
@@ -229,6 +241,7 @@ void BuildChapter(Scene& s) {
     auto& scaler = canvas.AddComponent<engine::CanvasScaler>();
     auto& layout = canvas.AddComponent<MainLayout>();
     layout.scalers = {&scaler, &stripScaler};
+    canvas.AddComponent<ChapterKeys>();
     engine::Transform& c = canvas.transform();
 
     GameObject& back = UIObject(s, "Back", c, {});

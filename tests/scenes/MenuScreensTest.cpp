@@ -11,6 +11,8 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/HeadlessBackend.h"
+#include "engine/core/Input.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "scenes/SceneList.h"
@@ -86,11 +88,20 @@ TEST(ChapterScreen, AChapterClickOpensItsSongSelectionHalfASecondLaterAndRemembe
     EXPECT_EQ(StaticThings::chosenChapterID, 1);
 }
 
-TEST(ChapterScreen, BackReturnsToTheMainMenuAfterOneSecond) {
-    MenuWorld w("Chapter");
-    w.Click("Canvas/Back");
-    EXPECT_NEAR(SecondsUntilScene(w, "Main", 2), 1.0, 3 * kFrame);
-    EXPECT_EQ(w.scene().name(), "Main");
+TEST(ChapterScreen, BackAndEscapeReturnToTheMainMenuAfterOneSecond) {
+    for (bool escape : {false, true}) {
+        SCOPED_TRACE(escape ? "Escape" : "Back");
+        MenuWorld w("Chapter");
+        if (escape) {
+            w.backend().Inject(engine::KeyEvent{engine::KeyCode::Escape, true});
+            w.Frame();
+            w.backend().Inject(engine::KeyEvent{engine::KeyCode::Escape, false});
+        } else {
+            w.Click("Canvas/Back");
+        }
+        EXPECT_NEAR(SecondsUntilScene(w, "Main", 2), 1.0, 3 * kFrame);
+        EXPECT_EQ(w.scene().name(), "Main");
+    }
 }
 
 TEST(ChapterScreen, CardsFitAWideScreenAndScrollByDragOnATallOne) {
