@@ -22,7 +22,7 @@ void MainLayout::Apply() {
     for (auto& scaler : scalers) {
         if (!scaler) continue;
         scaler->referenceResolution = tall_ ? engine::Vector2{kMenuReference.y, kMenuReference.x} : kMenuReference;
-        scaler->matchWidthOrHeight = tall_ ? 0.0f : 1.0f;
+        scaler->screenMatchMode = engine::ScreenMatchMode::Expand;
     }
     for (auto& e : entries) {
         if (!e.rect) continue;

@@ -1,9 +1,10 @@
 #pragma once
 // Layout of the menu screens (the main menu and the chapter list) for both screen shapes.
 //
-// Wide screens (landscape) lay the canvas out on 1280 × 720 units, matched to the height;
-// tall screens (portrait phones) on 720 units across, matched to the width, so a phone's
-// canvas is about 720 × 1560. Each placed rect has a box for either shape; the layout applies
+// Wide screens (landscape) lay the canvas out on at least 1280 × 720 units, tall screens
+// (portrait) on at least 720 × 1280; the canvas grows along the screen's longer side beyond
+// that shape (a phone's is about 720 × 1560, a 4:3 tablet's 1280 × 960), so the reference
+// area is always whole on screen. Each placed rect has a box for either shape; the layout applies
 // the boxes of the current shape whenever the screen's size changes, then calls `onShape`.
 
 #include <functional>

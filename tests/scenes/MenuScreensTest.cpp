@@ -30,7 +30,7 @@ constexpr int kFixtureChapters = 3;
 struct Screen {
     int width, height;
 };
-constexpr Screen kScreens[] = {{1280, 720}, {1080, 2340}};
+constexpr Screen kScreens[] = {{1280, 720}, {1080, 2340}, {1024, 768}, {768, 1024}, {2560, 1080}};
 
 bool Inside(const engine::Rect& inner, const engine::Rect& outer) {
     return inner.xMin() >= outer.xMin() - 0.5f && inner.xMax() <= outer.xMax() + 0.5f && inner.yMin() >= outer.yMin() - 0.5f &&
