@@ -125,11 +125,14 @@ std::shared_ptr<const engine::Template> CardTemplate(std::shared_ptr<const Chapt
 
 /// On "Chap": starts the cards when the screen opens, and keeps the strip centred while the
 /// cards fit (the scroll view would otherwise hold them at its left edge) and scaled for the
-/// screen's shape. The hint to swipe shows only when they do not fit.
+/// screen's shape. When they do not fit, the first card starts in the middle, the hint to
+/// swipe shows, and a drag that lets go settles, once the flick has slowed, with the nearest
+/// card in the middle of the screen.
 class ChapterStrip final : public engine::Component {
 public:
     engine::Handle<engine::RectTransform> strip;
     engine::Handle<engine::HorizontalLayoutGroup> row;
+    engine::Handle<engine::ScrollRect> scroll;
     engine::Handle<GameObject> hint;
     float scale = 1;
 
@@ -144,10 +147,43 @@ public:
         const int n = ChapterDisplay::ChapterCount();
         const float inner = static_cast<float>(n) * kCardSize.x + static_cast<float>(std::max(n - 1, 0)) * kCardSpacing;
         const float available = view->rect().width / scale;
-        const float margin = std::max(kStripMargin, (available - inner) / 2);
+        // A strip that scrolls leaves room to bring its first and last cards to the middle too.
+        const bool scrolls = inner + 2 * kStripMargin > available + 1;
+        const float margin = scrolls ? std::max(kStripMargin, (available - kCardSize.x) / 2) : (available - inner) / 2;
         row->padding.left = row->padding.right = margin;
-        if (hint) hint->SetActive(inner + 2 * kStripMargin > available + 1);
+        if (hint) hint->SetActive(scrolls);
+        if (scrolls) Settle(n, margin, available);
     }
+
+private:
+    static constexpr float kSettleBelow = 400;  ///< flick speed (canvas units a second) below which it settles
+    static constexpr float kSettleRate = 12;    ///< share of the way covered per second
+
+    void Settle(int n, float margin, float available) {
+        if (!scroll || n <= 0) return;
+        if (scroll->isDragging()) {
+            settling_ = true;
+            return;
+        }
+        if (!settling_ || scroll->velocity().Magnitude() > kSettleBelow) return;
+        scroll->StopMovement();
+        const float range = 2 * margin + static_cast<float>(n) * kCardSize.x + static_cast<float>(n - 1) * kCardSpacing - available;
+        if (range <= 0) return;
+        // The scroll position (0..1) that centres card k, and the nearest one to here.
+        const float now = scroll->normalizedPosition().x;
+        float best = now, bestDistance = 2;
+        for (int k = 0; k < n; ++k) {
+            const float centre = margin + static_cast<float>(k) * (kCardSize.x + kCardSpacing) + kCardSize.x / 2;
+            const float at = std::clamp((centre - available / 2) / range, 0.0f, 1.0f);
+            if (std::abs(at - now) < bestDistance) best = at, bestDistance = std::abs(at - now);
+        }
+        const float step = std::min(1.0f, kSettleRate * engine::Time::unscaledDeltaTime());
+        const float next = std::abs(best - now) * range < 0.5f ? best : now + (best - now) * step;
+        scroll->SetHorizontalNormalizedPosition(next);
+        if (next == best) settling_ = false;
+    }
+
+    bool settling_ = false;
 };
 
 /// On "Main Camera": the push-in that the trigger "tar" plays, flying the camera forward
@@ -233,6 +269,7 @@ void BuildChapter(Scene& s) {
     auto& strip = chap.AddComponent<ChapterStrip>();
     strip.strip = chapters.GetComponent<engine::RectTransform>();
     strip.row = &row;
+    strip.scroll = &scroll;
     push.strip = &chapters.transform();
 
     // The heading, the way back and the hint to swipe.

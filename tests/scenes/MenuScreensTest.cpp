@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,7 @@ TEST(ChapterScreen, CardsFitAWideScreenAndScrollByDragOnATallOne) {
     for (const Screen screen : kScreens) {
         SCOPED_TRACE(std::to_string(screen.width) + "x" + std::to_string(screen.height));
         MenuWorld w("Chapter", screen.width, screen.height);
+        const bool tall = screen.height > screen.width;
         w.RunFor(1.0);
         const engine::Rect full{0, 0, static_cast<float>(screen.width), static_cast<float>(screen.height)};
         const engine::Rect back = w.ScreenRect("Canvas/Back"), heading = w.ScreenRect("Canvas/Heading");
@@ -120,17 +122,25 @@ TEST(ChapterScreen, CardsFitAWideScreenAndScrollByDragOnATallOne) {
             EXPECT_LE(card.yMax(), heading.yMin()) << "card " << i << " under the heading";
             visible += Inside(card, full) ? 1 : 0;
         }
-        const bool tall = screen.height > screen.width;
         const bool hint = w.Find("Canvas/Hint")->activeSelf();
-        const float before = w.ScreenRect(CardPath(1)).x;
+        const engine::Rect first = w.ScreenRect(CardPath(1));
+        if (tall) EXPECT_NEAR(first.x + first.width / 2, static_cast<float>(screen.width) / 2, 2) << "the first card starts in the middle";
+        const float before = first.x;
+        // A slow drag past half a card, with no flick to carry it on.
         w.Drag({static_cast<float>(screen.width) * 0.8f, static_cast<float>(screen.height) * 0.5f},
-               {-static_cast<float>(screen.width) * 0.5f, 0});
+               {-static_cast<float>(screen.width) * 0.6f, 0}, 40);
         w.RunFor(1.0);
         const float moved = w.ScreenRect(CardPath(1)).x - before;
         if (tall) {
             EXPECT_LT(visible, kFixtureChapters) << "the strip is wider than a phone";
             EXPECT_TRUE(hint) << "the hint to swipe shows";
             EXPECT_LT(moved, -100) << "a drag scrolls the strip";
+            int centred = 0;
+            for (int i = 1; i <= kFixtureChapters; ++i) {
+                const engine::Rect card = w.ScreenRect(CardPath(i));
+                if (std::abs(card.x + card.width / 2 - static_cast<float>(screen.width) / 2) < 2) centred = i;
+            }
+            EXPECT_EQ(centred, 2) << "and settles with the next card in the middle";
         } else {
             EXPECT_EQ(visible, kFixtureChapters) << "every card on a wide screen";
             EXPECT_FALSE(hint);

@@ -68,11 +68,11 @@ void MenuWorld::Click(const std::string& path) {
     EXPECT_TRUE(r.clicked) << path << ": " << r.message;
 }
 
-void MenuWorld::Drag(engine::Vector2 from, engine::Vector2 by) {
+void MenuWorld::Drag(engine::Vector2 from, engine::Vector2 by, int frames) {
     backend_->Inject(engine::TouchEvent{0, engine::TouchPhase::Began, from});
     Frame();
-    for (int i = 1; i <= 6; ++i) {
-        backend_->Inject(engine::TouchEvent{0, engine::TouchPhase::Moved, from + by * (static_cast<float>(i) / 6)});
+    for (int i = 1; i <= frames; ++i) {
+        backend_->Inject(engine::TouchEvent{0, engine::TouchPhase::Moved, from + by * (static_cast<float>(i) / static_cast<float>(frames))});
         Frame();
     }
     backend_->Inject(engine::TouchEvent{0, engine::TouchPhase::Ended, from + by});

@@ -38,8 +38,8 @@ public:
     /// Presses and releases the UI object at `path` as a finger would; fails the test when
     /// nothing was clicked.
     void Click(const std::string& path);
-    /// Finger 0 down at `from`, moved by `by` over a few frames, lifted.
-    void Drag(engine::Vector2 from, engine::Vector2 by);
+    /// Finger 0 down at `from`, moved by `by` evenly over `frames` frames, lifted.
+    void Drag(engine::Vector2 from, engine::Vector2 by, int frames = 6);
 
     engine::GameObject* Find(const std::string& path) const;
     std::string TextOf(const std::string& path) const;
