@@ -1,7 +1,10 @@
 #include "scenes/Chapter.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
@@ -126,14 +129,16 @@ std::shared_ptr<const engine::Template> CardTemplate(std::shared_ptr<const Chapt
 /// On "Chap": starts the cards when the screen opens, and keeps the strip centred while the
 /// cards fit (the scroll view would otherwise hold them at its left edge) and scaled for the
 /// screen's shape. When they do not fit, the first card starts in the middle, the hint to
-/// swipe shows, and a drag that lets go settles, once the flick has slowed, with the nearest
-/// card in the middle of the screen.
+/// swipe and a dot per card show (the card in the middle lit), and a drag that lets go
+/// settles, once the flick has slowed, with the nearest card in the middle of the screen.
 class ChapterStrip final : public engine::Component {
 public:
     engine::Handle<engine::RectTransform> strip;
     engine::Handle<engine::HorizontalLayoutGroup> row;
     engine::Handle<engine::ScrollRect> scroll;
     engine::Handle<GameObject> hint;
+    engine::Handle<GameObject> pages;  ///< the dots are made under it
+    std::optional<engine::Sprite> dot;
     float scale = 1;
 
     void Start() override {
@@ -147,40 +152,54 @@ public:
         const int n = ChapterDisplay::ChapterCount();
         const float inner = static_cast<float>(n) * kCardSize.x + static_cast<float>(std::max(n - 1, 0)) * kCardSpacing;
         const float available = view->rect().width / scale;
-        // A strip that scrolls leaves room to bring its first and last cards to the middle too.
-        const bool scrolls = inner + 2 * kStripMargin > available + 1;
-        const float margin = scrolls ? std::max(kStripMargin, (available - kCardSize.x) / 2) : (available - inner) / 2;
+        // A strip that scrolls leaves room to bring its first and last cards to the middle too,
+        // so card k is in the middle at the scroll position k / (n - 1).
+        const bool scrolls = n > 1 && inner + 2 * kStripMargin > available + 1;
+        const float margin = scrolls ? (available - kCardSize.x) / 2 : (available - inner) / 2;
         row->padding.left = row->padding.right = margin;
         if (hint) hint->SetActive(scrolls);
-        if (scrolls) Settle(n, margin, available);
+        if (pages) pages->SetActive(scrolls);
+        if (!scrolls || !scroll) return;
+        const float now = scroll->normalizedPosition().x;
+        const int nearest = std::clamp(static_cast<int>(std::lround(now * static_cast<float>(n - 1))), 0, n - 1);
+        Settle(now, static_cast<float>(nearest) / static_cast<float>(n - 1), static_cast<float>(n - 1) * (kCardSize.x + kCardSpacing));
+        ShowPage(n, nearest);
     }
 
 private:
     static constexpr float kSettleBelow = 400;  ///< flick speed (canvas units a second) below which it settles
     static constexpr float kSettleRate = 12;    ///< share of the way covered per second
+    static constexpr float kDotSize = 12, kDotSpacing = 26;
 
-    void Settle(int n, float margin, float available) {
-        if (!scroll || n <= 0) return;
+    /// Moves from the scroll position `now` towards `target` (range: the scroll length in strip units).
+    void Settle(float now, float target, float range) {
         if (scroll->isDragging()) {
             settling_ = true;
             return;
         }
         if (!settling_ || scroll->velocity().Magnitude() > kSettleBelow) return;
         scroll->StopMovement();
-        const float range = 2 * margin + static_cast<float>(n) * kCardSize.x + static_cast<float>(n - 1) * kCardSpacing - available;
-        if (range <= 0) return;
-        // The scroll position (0..1) that centres card k, and the nearest one to here.
-        const float now = scroll->normalizedPosition().x;
-        float best = now, bestDistance = 2;
-        for (int k = 0; k < n; ++k) {
-            const float centre = margin + static_cast<float>(k) * (kCardSize.x + kCardSpacing) + kCardSize.x / 2;
-            const float at = std::clamp((centre - available / 2) / range, 0.0f, 1.0f);
-            if (std::abs(at - now) < bestDistance) best = at, bestDistance = std::abs(at - now);
-        }
         const float step = std::min(1.0f, kSettleRate * engine::Time::unscaledDeltaTime());
-        const float next = std::abs(best - now) * range < 0.5f ? best : now + (best - now) * step;
+        const float next = std::abs(target - now) * range < 0.5f ? target : now + (target - now) * step;
         scroll->SetHorizontalNormalizedPosition(next);
-        if (next == best) settling_ = false;
+        if (next == target) settling_ = false;
+    }
+
+    void ShowPage(int n, int lit) {
+        engine::Transform& p = pages->transform();
+        while (p.childCount() < n) {
+            const int k = p.childCount();
+            auto& image = UIObject(scene(), "Dot" + std::to_string(k + 1), p, At({}, {kDotSize, kDotSize})).AddComponent<engine::Image>();
+            image.sprite = dot;
+            image.raycastTarget = false;
+        }
+        for (int k = 0; k < p.childCount(); ++k) {
+            GameObject& g = p.GetChild(k)->gameObject();
+            g.SetActive(k < n);
+            if (auto* rect = g.GetComponent<engine::RectTransform>())
+                rect->SetAnchoredPosition({(static_cast<float>(k) - static_cast<float>(n - 1) / 2) * kDotSpacing, 0});
+            if (auto* image = g.GetComponent<engine::Image>()) image->color = k == lit ? kBlue : Color{1, 1, 1, 0.3f};
+        }
     }
 
     bool settling_ = false;
@@ -301,6 +320,10 @@ void BuildChapter(Scene& s) {
     Label(hint, "‹  左右滑动查看更多章节  ›", 20, TextAnchor::MiddleCenter, kDim);
     layout.Place(hint, {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 40}, {600, 30}}, {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 190}, {600, 30}});
     strip.hint = &hint;
+    GameObject& pages = UIObject(s, "Pages", c, {});
+    layout.Place(pages, {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 76}, {300, 20}}, {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 250}, {300, 20}});
+    strip.pages = &pages;
+    if (keep.own->dot) strip.dot = *keep.own->dot;
     layout.onShape = [&strip](bool tall) { strip.scale = tall ? kTallStripScale : 1.0f; };
 
     GameObject& load = AddTransitionCover(s);

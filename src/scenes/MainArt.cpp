@@ -106,6 +106,12 @@ PixelArt GlowLine() {
     return a;
 }
 
+PixelArt Dot() {
+    PixelArt a(32, 32);
+    a.Paint([](Vector2 p) { return shape::Circle(p, {16, 16}, 13); }, kWhite);
+    return a;
+}
+
 }  // namespace
 
 std::shared_ptr<const MainArt> MainArt::Make() {
@@ -117,6 +123,7 @@ std::shared_ptr<const MainArt> MainArt::Make() {
         a->backIcon = MakeSprite(Back(), "Back");
         a->shade = MakeSprite(Shade(), "Shade");
         a->glowLine = MakeSprite(GlowLine(), "GlowLine");
+        a->dot = MakeSprite(Dot(), "Dot");
         return std::shared_ptr<const MainArt>(std::move(a));
     }();
     return art;

@@ -19,6 +19,7 @@ struct MainArt {
     SpritePtr backIcon;    ///< a chevron pointing left, white, 128 px
     SpritePtr shade;       ///< transparent at the top to opaque black at the bottom
     SpritePtr glowLine;    ///< a soft horizontal line, bright in the middle, white
+    SpritePtr dot;         ///< a small soft-edged disc, white, 32 px
 
     /// The pictures, drawn on the first call and shared afterwards.
     static std::shared_ptr<const MainArt> Make();

@@ -16,6 +16,7 @@
 #include "engine/core/Input.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
+#include "engine/ui/Image.h"
 #include "scenes/SceneList.h"
 #include "state/StaticThings.h"
 #include "state/StoredRecords.h"
@@ -141,9 +142,15 @@ TEST(ChapterScreen, CardsFitAWideScreenAndScrollByDragOnATallOne) {
                 if (std::abs(card.x + card.width / 2 - static_cast<float>(screen.width) / 2) < 2) centred = i;
             }
             EXPECT_EQ(centred, 2) << "and settles with the next card in the middle";
+            for (int i = 1; i <= kFixtureChapters; ++i) {
+                auto* dot = w.Find("Canvas/Pages/Dot" + std::to_string(i));
+                ASSERT_NE(dot, nullptr) << "a dot per card";
+                EXPECT_EQ(dot->GetComponent<engine::Image>()->color.a == 1, i == 2) << "only the middle card's dot is lit: " << i;
+            }
         } else {
             EXPECT_EQ(visible, kFixtureChapters) << "every card on a wide screen";
             EXPECT_FALSE(hint);
+            EXPECT_FALSE(w.Find("Canvas/Pages")->activeSelf());
             EXPECT_NEAR(moved, 0, 1) << "nothing to scroll";
         }
     }
