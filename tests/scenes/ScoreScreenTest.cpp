@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "ScoreWorld.h"
 #include "judge/ResultRules.h"
 #include "state/StaticThings.h"
@@ -10,6 +13,10 @@
 using namespace scoretest;
 
 namespace {
+
+bool Overlap(const engine::Rect& a, const engine::Rect& b) {
+    return a.xMin() < b.xMax() && b.xMin() < a.xMax() && a.yMin() < b.yMax() && b.yMin() < a.yMax();
+}
 
 const Score& Stored(const Save& save, int song, int difficulty) {
     return save.Scores.at(static_cast<std::size_t>(song)).scores.at(static_cast<std::size_t>(difficulty));
@@ -215,5 +222,34 @@ TEST(ScoreScreen, BackLeadsToTheSongSelectionTheStoryMapOrTheRedirection) {
         EXPECT_EQ(StaticThings::ToScene, -1);
         // Only a change that follows no redirection remembers the results screen.
         EXPECT_EQ(StaticThings::SceneNum, c.redirection == 5 ? 0 : 7);
+    }
+}
+
+TEST(ScoreScreen, TheCardPanelAndReturnControlFitAnyScreenApart) {
+    struct Size {
+        int w, h;
+        bool tall;
+    } sizes[] = {{1280, 720, false}, {1920, 1080, false}, {2340, 1080, false}, {1024, 768, false},
+                 {1080, 2340, true}, {720, 1280, true},   {768, 1024, true}};
+    for (const Size& size : sizes) {
+        SCOPED_TRACE(testing::Message() << size.w << "x" << size.h);
+        ScoreWorld w(Play{}.Result(Mark(46'000'000, 10, 10, 0, 0)).Screen(size.w, size.h));
+        const engine::Rect screen{0, 0, static_cast<float>(size.w), static_cast<float>(size.h)};
+        const std::vector<std::string> parts{"Jacket", "Results", "Back"};
+        std::vector<engine::Rect> rects;
+        for (const std::string& part : parts) {
+            const engine::Rect r = w.ScreenRect(part);
+            EXPECT_TRUE(r.xMin() >= screen.xMin() - 0.5f && r.xMax() <= screen.xMax() + 0.5f && r.yMin() >= -0.5f &&
+                        r.yMax() <= screen.yMax() + 0.5f)
+                << part << " leaves the screen";
+            rects.push_back(r);
+        }
+        for (std::size_t i = 0; i < rects.size(); ++i)
+            for (std::size_t j = i + 1; j < rects.size(); ++j)
+                EXPECT_FALSE(Overlap(rects[i], rects[j])) << parts[i] << " overlaps " << parts[j];
+        // The panel is the screen's subject: most of the width on a tall screen, near half on a wide one.
+        EXPECT_GT(rects[1].width, screen.width * (size.tall ? 0.7f : 0.4f));
+        if (size.tall) EXPECT_GT(rects[0].yMin(), rects[1].yMax());  // the card above the panel
+        else EXPECT_LT(rects[0].xMax(), rects[1].xMin());            // the card left of the panel
     }
 }

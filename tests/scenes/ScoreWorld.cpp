@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "engine/core/Engine.h"
@@ -13,6 +14,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "judge/PlayData.h"
 #include "scenes/Score.h"
@@ -149,6 +151,21 @@ std::string ScoreWorld::SpriteOf(const std::string& name) const {
         return {};
     }
     return image->sprite ? image->sprite->name : std::string();
+}
+
+engine::Rect ScoreWorld::ScreenRect(const std::string& name) const {
+    engine::GameObject* g = Find(name);
+    auto* rect = g ? engine::FindRectTransform(*g) : nullptr;
+    if (!rect) {
+        ADD_FAILURE() << "no rect " << name;
+        return {};
+    }
+    float xMin = 1e9f, yMin = 1e9f, xMax = -1e9f, yMax = -1e9f;
+    for (const engine::Vector3& c : rect->GetWorldCorners()) {
+        xMin = std::min(xMin, c.x), yMin = std::min(yMin, c.y);
+        xMax = std::max(xMax, c.x), yMax = std::max(yMax, c.y);
+    }
+    return {xMin, yMin, xMax - xMin, yMax - yMin};
 }
 
 float ScoreWorld::AlphaOf(const std::string& name, bool group) const {

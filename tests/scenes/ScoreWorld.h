@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/render/Rect.h"
 #include "engine/runtime/Runtime.h"
 #include "judge/LastMark.h"
 #include "state/Profile.h"
@@ -49,6 +50,7 @@ struct Play {
     Play& NoStoryMap() { storyMap = false; return *this; }
     Play& WithProfile(Profile p) { profile = std::move(p); return *this; }
     Play& WithSave(Save s) { save = std::move(s); return *this; }
+    Play& Screen(int w, int h) { width = w, height = h; return *this; }
 };
 
 /// A result: score, highest combo, perfects (pure ones among them), goods, bads and misses.
@@ -73,6 +75,8 @@ public:
     std::string TextOf(const std::string& name) const;
     /// The name of the sprite on the image named `name` ("" for none).
     std::string SpriteOf(const std::string& name) const;
+    /// The screen rectangle (pixels, origin lower left) of the interface object `name`.
+    engine::Rect ScreenRect(const std::string& name) const;
     /// The alpha of the image named `name`, or of the canvas group when `group`.
     float AlphaOf(const std::string& name, bool group = false) const;
     /// Presses the return control and runs frames until another scene is loaded (or 2 s);
