@@ -18,7 +18,7 @@ bool Overlap(const engine::Rect& a, const engine::Rect& b) {
     return a.xMin() < b.xMax() && b.xMin() < a.xMax() && a.yMin() < b.yMax() && b.yMin() < a.yMax();
 }
 
-const Score& Stored(const Save& save, int song, int difficulty) {
+Score Stored(const Save& save, int song, int difficulty) {
     return save.Scores.at(static_cast<std::size_t>(song)).scores.at(static_cast<std::size_t>(difficulty));
 }
 
@@ -72,7 +72,7 @@ TEST(ScoreScreen, KeepsTheBetterScoreAndTheBetterRankApart) {
         ScoreWorld w(Play{}.Result(Mark(45'500'000, 10, 10, 0, 0)).Song(3, 2, 12).WithSave(SaveWith(3, 2, 46'000'000, 11.5f)));
         EXPECT_EQ(w.TextOf("New Score"), "");
         EXPECT_EQ(w.AlphaOf("Best", true), 0.0f);
-        const Score& r = Stored(*w.StoredSave(), 3, 2);
+        const Score r = Stored(*w.StoredSave(), 3, 2);
         EXPECT_EQ(r.score, 46'000'000);
         EXPECT_FLOAT_EQ(r.rank, 12.0f);
         EXPECT_EQ(StaticThings::save.Scores[3].scores[2].score, 46'000'000);
@@ -82,7 +82,7 @@ TEST(ScoreScreen, KeepsTheBetterScoreAndTheBetterRankApart) {
         ScoreWorld w(Play{}.Result(Mark(47'000'123, 10, 9, 0, 1)).Song(3, 2, 12).WithSave(SaveWith(3, 2, 46'000'000, 11.5f)));
         EXPECT_EQ(w.TextOf("New Score"), "+ 1000123");
         EXPECT_EQ(w.AlphaOf("Best", true), 1.0f);
-        const Score& r = Stored(*w.StoredSave(), 3, 2);
+        const Score r = Stored(*w.StoredSave(), 3, 2);
         EXPECT_EQ(r.score, 47'000'123);
         EXPECT_FLOAT_EQ(r.rank, 11.5f);
     }
