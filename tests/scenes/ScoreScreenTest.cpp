@@ -249,7 +249,10 @@ TEST(ScoreScreen, TheCardPanelAndReturnControlFitAnyScreenApart) {
                 EXPECT_FALSE(Overlap(rects[i], rects[j])) << parts[i] << " overlaps " << parts[j];
         // The panel is the screen's subject: most of the width on a tall screen, near half on a wide one.
         EXPECT_GT(rects[1].width, screen.width * (size.tall ? 0.7f : 0.4f));
-        if (size.tall) EXPECT_GT(rects[0].yMin(), rects[1].yMax());  // the card above the panel
-        else EXPECT_LT(rects[0].xMax(), rects[1].xMin());            // the card left of the panel
+        if (size.tall) {
+            EXPECT_GT(rects[0].yMin(), rects[1].yMax());  // the card above the panel
+        } else {
+            EXPECT_LT(rects[0].xMax(), rects[1].xMin());  // the card left of the panel
+        }
     }
 }
