@@ -42,6 +42,7 @@ void TapTapLogin::Start() {
 }
 
 void TapTapLogin::Init() {
+    if (!platform) return;
     platform->Setup();
     platform->SetupAntiAddiction([inbox = inbox_](int code, std::string message) {
         std::lock_guard lock(inbox->mutex);

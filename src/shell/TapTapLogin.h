@@ -45,6 +45,8 @@ public:
 
     void Start() override;
     void Update() override;
+    /// Deactivation stops a login under way; a later tap may start another.
+    void OnDisable() override { loggingIn_ = false; }
 
     /// The login button: starts Login unless one is under way.
     void TapLogin();
