@@ -141,6 +141,15 @@ TEST_F(DisplayTest, AChapterWithoutAPictureKeepsTheTemplatesImage) {
     EXPECT_EQ(TextOf(3, 1), "IV");
 }
 
+TEST_F(DisplayTest, AChapterClickWithoutATransitionCoverChangesNothing) {
+    Open();
+    StaticThings::chosenChapterID = 0;
+    chapters().GetChild(2)->gameObject().GetComponent<ChapterChoose>()->OnClick();
+    eng_.Frame();
+    EXPECT_EQ(StaticThings::chosenChapterID, 0) << "no chapter is chosen that no screen change follows";
+    EXPECT_EQ(eng_.activeScene().name(), "Chapter");
+}
+
 TEST_F(ButtonTest, ShowsTheButtonsATenthOfASecondApartWithTheTitleTwice) {
     Open();
     EXPECT_TRUE(Names().empty()) << "nothing before CreateChapters";
