@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/audio/AudioClip.h"
+#include "engine/storage/ContentStore.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/core/Engine.h"
@@ -327,7 +329,7 @@ void BuildChapter(Scene& s) {
     layout.onShape = [&strip](bool tall) { strip.scale = tall ? kTallStripScale : 1.0f; };
 
     GameObject& load = AddTransitionCover(s);
-    load.AddComponent<ToScene>();
+    load.AddComponent<ToScene>().FX = engine::Resources::Load<engine::AudioClip>("Sounds/Click");
     load.AddComponent<ToMain>();
 
     layout.Apply();

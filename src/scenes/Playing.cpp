@@ -6,6 +6,7 @@
 #include "chart/ChartLoader.h"
 #include "chart/StopwatchTimer.h"
 #include "effects/EffectLoader.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
@@ -294,7 +295,7 @@ void BuildPlaying(engine::Scene& s) {
     // The transition cover: the results follow the end of the music; the pause panel's and
     // the error panel's controls leave through it too.
     GameObject& load = AddTransitionCover(s);
-    load.AddComponent<ToScene>();
+    load.AddComponent<ToScene>().FX = engine::Resources::Load<engine::AudioClip>("Sounds/Click");
     load.AddComponent<ToScore>();
 
     GameObject& statsObject = s.CreateGameObject("PlayStats");

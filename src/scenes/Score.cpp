@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "effects/BlurMaskedImage.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/storage/ContentStore.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -356,7 +358,7 @@ void BuildScore(Scene& s) {
     results.FC = score.fullCombo;
     results.AP = score.allPerfect;
 
-    AddTransitionCover(s).AddComponent<ToScene>();
+    AddTransitionCover(s).AddComponent<ToScene>().FX = engine::Resources::Load<engine::AudioClip>("Sounds/Click");
 }
 
 }  // namespace tovarin::scenes

@@ -3,6 +3,8 @@
 #include <array>
 #include <string>
 
+#include "engine/audio/AudioClip.h"
+#include "engine/storage/ContentStore.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Scene.h"
@@ -433,7 +435,7 @@ void BuildSongChoose(Scene& s) {
     GameObject& load = AddTransitionCover(s);
     load.AddComponent<ToPlaying>();
     load.AddComponent<ToChapter>();
-    load.AddComponent<ToScene>();
+    load.AddComponent<ToScene>().FX = engine::Resources::Load<engine::AudioClip>("Sounds/Click");
 
     // The preview of the focused song.
     GameObject& music = s.CreateGameObject("PreviewMusic");

@@ -103,6 +103,9 @@ Runtime::Runtime(RuntimeOptions options) : dataFolder_(std::move(options.dataFol
     engine_->AddService<UIEventSystem>(*engine_);
     engine_->AddService<StorageService>(*prefs_);
     engine_->AddService<RenderTargetService>();
+    // A screen's content is freed with it: once the next scene is built, assets that only the
+    // store still holds go (the title screen's animation alone is over 150 MB of pixels).
+    engine_->scenes().AddSceneLoadedListener([this](Scene&) { content_->ReleaseUnused(); });
 }
 
 Runtime::~Runtime() {

@@ -195,6 +195,25 @@ void ContentStore::ClearCache() {
     for (std::size_t i = 0; i < roots_.size(); ++i) canonicalRoots_[i] = CanonicalRoot(roots_[i]);
 }
 
+std::size_t ContentStore::ReleaseUnused() {
+    std::lock_guard lock(mutex_);
+    std::size_t released = 0;
+    // Releasing one asset can leave another held by nothing but the store: repeat until none.
+    for (bool again = true; again;) {
+        again = false;
+        for (auto it = loaded_.begin(); it != loaded_.end();) {
+            if (it->second.use_count() == 1) {
+                it = loaded_.erase(it);
+                ++released;
+                again = true;
+            } else {
+                ++it;
+            }
+        }
+    }
+    return released;
+}
+
 std::shared_ptr<const ContentStore::Listing> ContentStore::ListFolder(const fs::path& folder) const {
     const std::string key = folder.string();
     if (const auto it = listings_.find(key); it != listings_.end()) return it->second;

@@ -138,6 +138,12 @@ public:
     /// so content changed on disk is seen.
     void ClearCache();
 
+    /// Forgets loaded assets that nothing outside the store holds any more, so a screen's
+    /// pictures and sounds are freed once it is gone (the runtime calls it after each scene
+    /// load). An asset held only by another released asset (a sprite's texture) goes too.
+    /// Returns how many were released. A later Load reads the file again.
+    std::size_t ReleaseUnused();
+
     /// The searched folders, overlays first, as given.
     [[nodiscard]] const std::vector<std::filesystem::path>& SearchRoots() const { return roots_; }
 

@@ -254,6 +254,41 @@ TEST_F(ContentStoreTest, LoadersMayLoadOtherAssets) {
     EXPECT_EQ(chart->text, "charts/demo/audio");
 }
 
+TEST_F(ContentStoreTest, ReleasingUnusedAssetsFreesWhatOnlyTheStoreHolds) {
+    // A chart holds the sound it loaded, as a sprite holds its texture.
+    struct Chart {
+        std::shared_ptr<Sound> sound;
+    };
+    ContentStore store(root());
+    int soundLoads = 0;
+    store.RegisterLoader<Sound>([&soundLoads](const ResolvedAsset& a) {
+        ++soundLoads;
+        return std::make_shared<Sound>(Sound{a.path});
+    }, {".ogg"});
+    store.RegisterLoader<Chart>([&store](const ResolvedAsset&) {
+        return std::make_shared<Chart>(Chart{store.Load<Sound>("Charts/Demo/audio")});
+    }, {".json"});
+    auto registered = std::make_shared<Sound>(Sound{"registered"});
+    store.Register<Sound>("Given", registered);
+
+    std::shared_ptr<Chart> held = store.Load<Chart>("Charts/Demo/song/Easy");
+    std::weak_ptr<Sound> heldSound = held->sound;
+    std::weak_ptr<Chart> dropped = store.Load<Chart>("NEO/Track");
+    registered.reset();
+    EXPECT_EQ(soundLoads, 1) << "one sound shared by both charts";
+
+    EXPECT_EQ(store.ReleaseUnused(), 1u) << "only the chart nobody holds";
+    EXPECT_TRUE(dropped.expired());
+    EXPECT_EQ(store.Load<Chart>("Charts/Demo/song/Easy"), held) << "a held asset stays cached";
+    EXPECT_NE(store.Load<Sound>("Given"), nullptr) << "registrations are not released";
+
+    held.reset();
+    EXPECT_EQ(store.ReleaseUnused(), 2u) << "the chart, then the sound only it held";
+    EXPECT_TRUE(heldSound.expired());
+    EXPECT_NE(store.Load<Sound>("Charts/Demo/audio"), nullptr);
+    EXPECT_EQ(soundLoads, 2) << "a released asset is read again";
+}
+
 TEST_F(ContentStoreTest, ResourcesFacadeUsesTheInstalledStore) {
     LogCapture log;
     ContentStore::SetCurrent(nullptr);
