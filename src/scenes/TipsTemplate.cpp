@@ -39,7 +39,11 @@ void BuildTips(engine::GameObject& root) {
     engine::EnsureRectTransform(root);
     auto& canvas = root.AddComponent<engine::Canvas>();
     canvas.sortingOrder = 1000;  // above every screen's own UI
-    root.AddComponent<engine::CanvasScaler>();
+    // Sized by the screen's shorter side, so a toast reads the same on a wide screen and on a
+    // phone held upright.
+    auto& scaler = root.AddComponent<engine::CanvasScaler>();
+    scaler.referenceResolution = {1080, 1080};
+    scaler.screenMatchMode = engine::ScreenMatchMode::Expand;
     auto& group = root.AddComponent<engine::CanvasGroup>();
     group.alpha = 0;
     group.blocksRaycasts = false;  // a toast never takes a touch meant for the screen
