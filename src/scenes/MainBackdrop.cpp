@@ -67,18 +67,7 @@ engine::Camera& AddMenuBackdrop(engine::Scene& s) {
     cam.clearFlags = engine::CameraClearFlags::DepthOnly;  // over the backdrop's camera
     cam.cullingMask = ~(1 << kBackdropLayer);
 
-    GameObject& backdropCamera = s.CreateGameObject("Backdrop Camera");
-    auto& bgCam = backdropCamera.AddComponent<engine::Camera>();
-    bgCam.depth = -1;
-    bgCam.backgroundColor = kInk;
-    bgCam.cullingMask = 1 << kBackdropLayer;
-    GameObject& background = engine::CreateUIObject(s, "Background");
-    background.layer = kBackdropLayer;
-    auto& canvas = background.AddComponent<engine::Canvas>();
-    canvas.renderMode = engine::RenderMode::ScreenSpaceCamera;
-    canvas.worldCamera = &bgCam;
-    canvas.planeDistance = 100;
-    canvas.sortingLayer = -100;
+    GameObject& background = BackdropLayer(s, kBackdropLayer, kInk, 100);
     auto& picture = UIObject(s, "Backdrop", background.transform(), Fill()).AddComponent<engine::RawImage>();
     picture.texture = art->backdrop;
     picture.raycastTarget = false;

@@ -393,18 +393,7 @@ void BuildSongChoose(Scene& s) {
 
     // The backdrop: the focused song's picture, dimmed, on a camera of its own under the whole
     // screen (the wheel's camera may cover only part of it).
-    GameObject& backdropCamera = s.CreateGameObject("Backdrop Camera");
-    auto& bgCam = backdropCamera.AddComponent<engine::Camera>();
-    bgCam.depth = -1;
-    bgCam.backgroundColor = kInk;
-    bgCam.cullingMask = 1 << kBackdropLayer;
-    GameObject& background = engine::CreateUIObject(s, "Background");
-    background.layer = kBackdropLayer;
-    auto& bgCanvas = background.AddComponent<engine::Canvas>();
-    bgCanvas.renderMode = engine::RenderMode::ScreenSpaceCamera;
-    bgCanvas.worldCamera = &bgCam;
-    bgCanvas.planeDistance = 300;
-    bgCanvas.sortingLayer = -100;
+    GameObject& background = BackdropLayer(s, kBackdropLayer, kInk, 300);
     GameObject& backdrop = UIObject(s, "Backdrop", background.transform(), Fill());
     auto& backdropImage = backdrop.AddComponent<engine::RawImage>();
     backdropImage.texture = art.backdrop;

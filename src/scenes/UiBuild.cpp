@@ -1,5 +1,7 @@
 #include "scenes/UiBuild.h"
 
+#include "engine/ui/Canvas.h"
+#include "engine/render/Camera.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/RectTransform.h"
@@ -27,6 +29,22 @@ engine::Text& Label(engine::GameObject& g, const std::string& text, int size, en
     t.horizontalOverflow = engine::HorizontalWrapMode::Overflow;
     t.verticalOverflow = engine::VerticalWrapMode::Overflow;
     return t;
+}
+
+engine::GameObject& BackdropLayer(engine::Scene& s, int layer, engine::Color clear, float planeDistance) {
+    engine::GameObject& cameraObject = s.CreateGameObject("Backdrop Camera");
+    auto& camera = cameraObject.AddComponent<engine::Camera>();
+    camera.depth = -1;
+    camera.backgroundColor = clear;
+    camera.cullingMask = 1 << layer;
+    engine::GameObject& background = engine::CreateUIObject(s, "Background");
+    background.layer = layer;
+    auto& canvas = background.AddComponent<engine::Canvas>();
+    canvas.renderMode = engine::RenderMode::ScreenSpaceCamera;
+    canvas.worldCamera = &camera;
+    canvas.planeDistance = planeDistance;
+    canvas.sortingLayer = -100;
+    return background;
 }
 
 }  // namespace tovarin::scenes
