@@ -158,6 +158,8 @@ TEST(ScenarioFile, BadInputIsNamedByFileAndKey) {
         {"{\"scene\": \"Empty\", \"until\": {\"frames\": 3, \"at\": 4}}", "until: give exactly one"},
         {"{\"scene\": \"Empty\", \"until\": {\"frames\": 0}}", "until.frames: 0 is outside"},
         {"{\"scene\": \"Empty\", \"until\": {\"scene\": 2.5}}", "until.scene: expected a whole number"},
+        {"{\"scene\": \"Empty\", \"until\": {\"frames\": 3, \"visit\": 2}}", "until.visit: counts the loads"},
+        {"{\"scene\": \"Empty\", \"until\": {\"scene\": \"Empty\", \"visit\": 0}}", "until.visit: 0 is outside"},
     };
     for (const auto& c : cases) {
         auto s = ParseScenario(c.text, "test.json");
