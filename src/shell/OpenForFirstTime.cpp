@@ -47,6 +47,12 @@ void OpenForFirstTime::FirstRun() {
                              "); adding the tag to the loaded one");
     }
     if (!HasTag(profile, kFirstRunTag)) profile.Tags.emplace_back(kFirstRunTag);
+    // The introduction stays open on chapter I's wheel (EASY and NORMAL), so a player whose
+    // first try does not yet open song 0 can practise and earn coins instead of finding every
+    // song locked.
+    const auto intro = static_cast<std::size_t>(BootIntroduction::kSongID);
+    if (intro < profile.Unlocked.size() && profile.Unlocked[intro] < kIntroductionLevel)
+        profile.Unlocked[intro] = kIntroductionLevel;
     StaticThings::profile = std::move(profile);
 
     auto* state = GetComponent<StaticThings>();

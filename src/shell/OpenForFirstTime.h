@@ -2,7 +2,7 @@
 // The title screen's touch to start, and the first-run decision. A returning player, whose
 // profile holds the tag "New", goes to "Main" through ToMain on the transition cover "Load".
 // A first-time player gets "New" stored in the profile (so the introduction is offered once
-// per profile), the introduction chart set up (BootIntroduction on the same object), the
+// per profile) with the introduction song opened for replays on the wheel, the introduction chart set up (BootIntroduction on the same object), the
 // settings stored, and goes to the play screen (build index 1) through ToScene on "Load".
 
 #include <string>
@@ -17,6 +17,8 @@ public:
     static constexpr const char* kFirstRunTag = "New";
     static constexpr const char* kCoverName = "Load";
     static constexpr int kPlayingBuildIndex = 1;
+    /// The unlock level the first run gives the introduction song (EASY and NORMAL playable).
+    static constexpr int kIntroductionLevel = 2;
 
     /// The transition cover "Load", found when the component starts.
     engine::Handle<engine::GameObject> Button;

@@ -6,6 +6,8 @@
 //     first song opened by the introduction;
 //   - a returning player: the title screen straight to the main menu, a chapter, the first
 //     song, a play with touches, the results (record, coins) and the way back to the selection;
+//   - a new player who misses every note of the introduction, which then stays open on the
+//     first chapter's wheel;
 //   - the same in auto play, which writes nothing.
 
 #include <gtest/gtest.h>
@@ -166,6 +168,34 @@ TEST(LoopScenario, AReturningPlayerPlaysTheFirstSongAndComesBackToTheSelectionWi
     const json save = prefs.Entry("save");
     EXPECT_EQ(save["Scores"][0]["scores"][0]["score"], 50'000'004);
     EXPECT_NEAR(save["Scores"][0]["scores"][0]["rank"].get<float>(), 2.7f, 1e-5f);
+}
+
+TEST(LoopScenario, ANewPlayerWhoMissesTheIntroductionCanPlayItAgainFromTheFirstChapter) {
+    const fs::path data = FreshData("loop-missed-intro");
+    json first = FirstRun();
+    json untouched = json::array();
+    for (const auto& e : first["events"])
+        if (!e.contains("touch")) untouched.push_back(e);
+    first["events"] = untouched;
+    LoopRun r = Play(first, data);
+    EXPECT_EQ(r.report.scene, "Main");
+    EXPECT_EQ(Prefs(data).Entry("Profile")["Unlocked"][0], 0) << "no song opened by a missed introduction";
+
+    json events = json::array({
+        Click("Start", 30, "TouchToStart"),
+        Click("Main", 60, "ToChapter"),
+        Click("Chapter", 90, "Chapter1"),
+        Click("SongChoose", 320, "Canvas/ToPlay"),
+    });
+    for (int i = 0; i < 8; ++i)  // down the wheel to its last tile, the introduction
+        events.push_back({{"frame", 150 + 10 * i}, {"inScene", "SongChoose"}, {"key", "DownArrow"}});
+    r = Play({{"scene", "Start"}, {"frameRate", 120}, {"events", events}, {"until", {{"scene", "Playing"}}},
+              {"maxFrames", 20000}},
+             data);
+    EXPECT_EQ(r.report.scene, "Playing");
+    EXPECT_EQ(r.report.state["chosenSongID"], 22);
+    EXPECT_EQ(r.report.state["choosedChart"], "Test/introduction");
+    EXPECT_EQ(Prefs(data).Entry("Profile")["Unlocked"][22], 2);
 }
 
 TEST(LoopScenario, AutoPlayShowsTheResultsButWritesNothing) {

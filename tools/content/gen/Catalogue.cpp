@@ -135,7 +135,9 @@ const std::vector<SongEntry>& Songs() {
 
 const std::vector<SongChapter>& SongChapters() {
     static const std::vector<SongChapter> chapters = {
-        {"初醒之章", "Chapter I · Awakening", {0, 1, 2, 3, 4, 5, 6, 7}},
+        // The introduction closes chapter I's wheel (one step back from the first song), so it
+        // can be played again after the first run.
+        {"初醒之章", "Chapter I · Awakening", {0, 1, 2, 3, 4, 5, 6, 7, 22}},
         {"回响之城", "Chapter II · City of Echoes", {8, 9, 10, 11, 12, 14, 15, 16}},
         {"三角之心", "Chapter III · Heart of the Triangle", {17, 18, 19, 20, 21, 23, 24, 25, 26}},
     };
