@@ -119,6 +119,7 @@ GlDevice::~GlDevice() {
     if (vao_) glDeleteVertexArrays(1, &vao_);
     if (vbo_) glDeleteBuffers(1, &vbo_);
     if (ibo_) glDeleteBuffers(1, &ibo_);
+    for (GLsync fence : framesInFlight_) glDeleteSync(fence);
     *alive_ = false;  // objects still held elsewhere no longer touch the context
 }
 
@@ -305,8 +306,20 @@ void GlDevice::RenderFrame(Scene& scene) {
     ui_->DrawOverlay(scene);
     Flush();
     if (atlas_) atlas_->EndFrame();
+    ThrottleFrames();
     last_ = current_;
     current_ = {};
+}
+
+void GlDevice::ThrottleFrames() {
+    if (GLsync fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0)) framesInFlight_.push_back(fence);
+    glFlush();
+    while (framesInFlight_.size() > kFramesInFlight) {
+        // A lost or hung GPU must not hang the game: give up on a frame after a second.
+        glClientWaitSync(framesInFlight_.front(), GL_SYNC_FLUSH_COMMANDS_BIT, 1'000'000'000ull);
+        glDeleteSync(framesInFlight_.front());
+        framesInFlight_.pop_front();
+    }
 }
 
 void GlDevice::RenderCamera(Camera& camera) {

@@ -15,11 +15,16 @@
 // the same shader, texture and clip share one draw call. World and camera canvases are tested
 // against the depth of the scene but do not write it.
 //
+// A frame ends with a fence; RenderFrame waits while more than kFramesInFlight frames are
+// queued, so a run that is not paced (scenarios, benchmarks, an offscreen screen without
+// vsync) cannot queue frame after frame in the driver, each holding its own vertex data.
+//
 // The screen is the default framebuffer, or with an offscreen screen (screenshots, tests)
 // a render target of the screen's size, so that reading it back never depends on a window.
 
 #include <GLES3/gl3.h>
 
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -46,6 +51,9 @@ public:
     /// says what is missing.
     static Result<std::unique_ptr<GlDevice>> Create();
     ~GlDevice() override;
+
+    /// Frames the GPU may still be drawing when RenderFrame returns.
+    static constexpr std::size_t kFramesInFlight = 2;
     GlDevice(const GlDevice&) = delete;
     GlDevice& operator=(const GlDevice&) = delete;
 
@@ -115,6 +123,7 @@ private:
     void DrawGeometryNow(const DrawState& state, const DrawVertex* vertices, std::size_t vertexCount,
                          const std::uint32_t* indices, std::size_t indexCount);
     void SetUniforms(GlProgram& program, const DrawState& state, int& unit);
+    void ThrottleFrames();
     void BlitInto(const Texture& source, const Target& destination, const Material* material, int pass);
 
     std::shared_ptr<bool> alive_;
@@ -131,6 +140,8 @@ private:
     RenderList list_;
     DrawGeometry scratch_;
     std::vector<Camera*> cameraStack_;
+    // Fences at the end of the frames the GPU may still be drawing, oldest first.
+    std::deque<GLsync> framesInFlight_;
     FrameStats current_, last_;
     std::string description_;
 };

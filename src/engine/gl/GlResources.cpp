@@ -125,6 +125,7 @@ GLuint GlResources::TextureId(const Texture& texture) {
         ApplySampling(obj->id, t.filterMode, t.wrapMode);
         obj->filter = t.filterMode;
         obj->wrap = t.wrapMode;
+        if (!t.readable) t.ReleasePixels();  // the GL copy is the only one drawing needs
     } else if (obj->filter != t.filterMode || obj->wrap != t.wrapMode) {
         ApplySampling(obj->id, t.filterMode, t.wrapMode);
         obj->filter = t.filterMode;

@@ -64,7 +64,8 @@ public:
     explicit GlResources(GlAliveFlag alive);
 
     /// The GL texture of `texture`: a render target's colour buffer, or the CPU pixels
-    /// uploaded (again when they changed). A texture without pixels draws white.
+    /// uploaded (again when they changed), after which a texture that is not readable drops
+    /// them. A texture without pixels that was never uploaded in this context draws white.
     GLuint TextureId(const Texture& texture);
     /// The framebuffer of `target`, made (or remade after a size change) on first use.
     GlTargetObject& Target(RenderTexture& target);

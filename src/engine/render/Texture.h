@@ -1,7 +1,9 @@
 #pragma once
 // Images for drawing: size, sampling settings and, optionally, a copy of the RGBA8 pixels in
 // CPU memory. The GPU backend uploads the pixels and keeps its own object in `backendData`;
-// `revision()` tells it when the pixels changed and must be uploaded again.
+// `revision()` tells it when the pixels changed and must be uploaded again. A texture that is
+// not `readable` gives up its CPU pixels once the GPU backend has uploaded them (headless, with
+// nothing uploaded, it keeps them).
 
 #include <cstdint>
 #include <memory>
@@ -37,6 +39,12 @@ public:
     std::string name;
     FilterMode filterMode = FilterMode::Bilinear;
     WrapMode wrapMode = WrapMode::Clamp;
+    /// False lets the GPU backend drop the CPU pixels after uploading them, halving the memory
+    /// of a picture that only gets drawn; pixels(), GetPixel and EncodePng then see none. New
+    /// textures are readable; the content store's pictures are not (set it back to true before
+    /// their first draw to read them, e.g. for an Image's alpha hit test). SetPixels on an
+    /// uploaded texture uploads the new pixels and drops them again.
+    bool readable = true;
     /// The backend's own object for this texture (GPU handle); the render data never reads it.
     std::shared_ptr<void> backendData;
 

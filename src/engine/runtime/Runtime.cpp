@@ -64,6 +64,8 @@ void RegisterStandardLoaders(ContentStore& content) {
             }
             PngDecodeResult r = DecodePng(*bytes, asset.path);
             if (!r.ok()) Log::Warning(r.error);
+            // Pictures are drawn, not read: once on the GPU their CPU pixels go.
+            else r.texture->readable = false;
             return r.texture;
         },
         {".png"});

@@ -268,6 +268,41 @@ TEST_F(RenderingTest, SpritesOfOneTextureShareDrawCalls) {
     EXPECT_EQ(Graphics::lastFrameStats().triangles, 4000);
 }
 
+TEST_F(RenderingTest, PicturesThatAreNotReadableKeepOnlyTheirGpuCopy) {
+    MakeCamera(Color{0, 0, 0});
+    GameObject& canvas = Canvas();
+    auto drawn = Texture::Create("drawn only", 4, 4, Color{1, 0, 0});
+    drawn->readable = false;
+    auto read = Texture::Create("read too", 4, 4, Color{0, 1, 0});
+    GameObject& left = CreateUIObject(scene(), "Left", &canvas.transform());
+    EnsureRectTransform(left).SetAnchors({0, 0}, {0.5f, 1});
+    EnsureRectTransform(left).SetSizeDelta({0, 0});
+    left.AddComponent<Image>().sprite = Sprite::Create(drawn);
+    GameObject& right = CreateUIObject(scene(), "Right", &canvas.transform());
+    EnsureRectTransform(right).SetAnchors({0.5f, 0}, {1, 1});
+    EnsureRectTransform(right).SetSizeDelta({0, 0});
+    right.AddComponent<Image>().sprite = Sprite::Create(read);
+
+    for (int frame = 0; frame < 2; ++frame) {  // the second frame draws from the kept GL copy
+        eng_->Frame();
+        auto picture = Graphics::ReadPixels(nullptr);
+        EXPECT_TRUE(ColorAt(*picture, 10, 18, Color{1, 0, 0})) << "frame " << frame;
+        EXPECT_TRUE(ColorAt(*picture, 50, 18, Color{0, 1, 0})) << "frame " << frame;
+    }
+    EXPECT_FALSE(drawn->hasPixels()) << "uploaded, so the CPU copy is gone";
+    EXPECT_EQ(drawn->GetPixel(0, 0).a, 0);
+    ASSERT_TRUE(read->hasPixels()) << "a readable texture keeps its pixels";
+    EXPECT_EQ(read->GetPixel(0, 0), (Color{0, 1, 0}));
+
+    // New pixels for a dropped texture are uploaded, then dropped again.
+    std::vector<std::uint8_t> blue(4 * 4 * 4);
+    for (std::size_t i = 0; i < blue.size(); i += 4) blue[i + 2] = blue[i + 3] = 255;
+    ASSERT_TRUE(drawn->SetPixels(blue));
+    eng_->Frame();
+    EXPECT_TRUE(ColorAt(*Graphics::ReadPixels(nullptr), 10, 18, Color{0, 0, 1}));
+    EXPECT_FALSE(drawn->hasPixels());
+}
+
 TEST_F(RenderingTest, CameraCanvasesSortAmongTheRenderers) {
     Camera& cam = MakeCamera(Color{0, 0, 0}, CameraProjection::Perspective);
     // A background canvas far behind, on a low sorting layer; a sprite in front; a camera

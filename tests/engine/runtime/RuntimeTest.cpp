@@ -114,7 +114,8 @@ TEST(Runtime, LoadsPicturesAsTexturesAndSpritesSharingOneTexture) {
     auto texture = Resources::Load<Texture>("Charts/Demo/bg");
     ASSERT_TRUE(texture);
     EXPECT_EQ(texture->width(), 8);
-    EXPECT_EQ(texture->GetPixel(7, 3), Color(0, 1, 0, 1));
+    EXPECT_EQ(texture->GetPixel(7, 3), Color(0, 1, 0, 1)) << "headless, nothing uploads, so the pixels stay";
+    EXPECT_FALSE(texture->readable) << "a GPU backend may drop the pixels of a picture once uploaded";
     auto sprite = Resources::Load<Sprite>("charts/demo/BG");
     ASSERT_TRUE(sprite);
     EXPECT_EQ(sprite->texture, texture);
