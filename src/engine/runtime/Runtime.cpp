@@ -3,6 +3,7 @@
 #include "engine/audio/AudioDecoders.h"
 #include "engine/audio/AudioService.h"
 #include "engine/audiocodec/SoundFile.h"
+#include "engine/core/FreedMemory.h"
 #include "engine/core/Log.h"
 #include "engine/render/PngImage.h"
 #include "engine/render/Shader.h"
@@ -106,8 +107,11 @@ Runtime::Runtime(RuntimeOptions options) : dataFolder_(std::move(options.dataFol
     engine_->AddService<StorageService>(*prefs_);
     engine_->AddService<RenderTargetService>();
     // A screen's content is freed with it: once the next scene is built, assets that only the
-    // store still holds go (the title screen's animation alone is over 150 MB of pixels).
-    engine_->scenes().AddSceneLoadedListener([this](Scene&) { content_->ReleaseUnused(); });
+    // store still holds go (the title screen's animation alone is over 150 MB of pixels), and
+    // the heap gives that memory back to the system rather than keeping it for later.
+    engine_->scenes().AddSceneLoadedListener([this](Scene&) {
+        if (content_->ReleaseUnused() > 0) ReturnFreedMemory();
+    });
 }
 
 Runtime::~Runtime() {
