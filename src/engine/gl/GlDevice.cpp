@@ -306,6 +306,7 @@ void GlDevice::RenderFrame(Scene& scene) {
     ui_->DrawOverlay(scene);
     Flush();
     if (atlas_) atlas_->EndFrame();
+    resources_->EndFrame();
     ThrottleFrames();
     last_ = current_;
     current_ = {};

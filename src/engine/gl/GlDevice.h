@@ -15,8 +15,9 @@
 // the same shader, texture and clip share one draw call. World and camera canvases are tested
 // against the depth of the scene but do not write it.
 //
-// A frame ends with a fence; RenderFrame waits while more than kFramesInFlight frames are
-// queued, so a run that is not paced (scenarios, benchmarks, an offscreen screen without
+// A frame ends with GlResources::EndFrame (GPU copies of pictures that can be made again
+// are freed beyond its budget, those drawn longest ago first) and a fence; RenderFrame waits
+// while more than kFramesInFlight frames are queued, so a run that is not paced (scenarios, benchmarks, an offscreen screen without
 // vsync) cannot queue frame after frame in the driver, each holding its own vertex data.
 //
 // The screen is the default framebuffer, or with an offscreen screen (screenshots, tests)
@@ -105,6 +106,8 @@ public:
     DrawGeometry& Batch(const DrawState& state);
     /// Draws what has been batched.
     void Flush();
+    /// The GPU objects of textures, targets and shaders (also for tests and benchmarks: their
+    /// budget).
     GlResources& resources() { return *resources_; }
     [[nodiscard]] const Target& active() const { return active_; }
     /// Binds `t` as the active target.

@@ -1,5 +1,6 @@
 #include "engine/gl/GlResources.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/core/Log.h"
@@ -97,31 +98,42 @@ GLuint GlResources::TextureId(const Texture& texture) {
         }
         return target.color;
     }
-    if (!t.hasPixels() && !(t.backendData && BackendObject<GlTextureObject>(t)->alive.lock() == alive_)) {
+    auto* obj = BackendObject<GlTextureObject>(t);
+    if (obj && obj->alive.lock() != alive_) obj = nullptr;  // made by an earlier context
+    const bool resident = obj && obj->id != 0;
+    if (!resident && !t.hasPixels()) {
         Log::WarningOnce("gl-nopixels-" + t.name, "texture \"" + t.name + "\" has no pixels to draw; drawing white");
         return white_;
     }
-    auto* obj = BackendObject<GlTextureObject>(t);
-    if (obj && obj->alive.lock() != alive_) obj = nullptr;  // made by an earlier context
     if (!obj) {
         auto made = std::make_shared<GlTextureObject>();
         made->alive = alive_;
-        glGenTextures(1, &made->id);
-        made->revision = t.revision() + 1;  // forces the upload below
+        textures_.push_back(made);
         obj = made.get();
         t.backendData = std::move(made);
     }
-    if (obj->revision != t.revision() && t.hasPixels()) {
+    obj->lastUsed = frame_;
+    if (!resident || (obj->revision != t.revision() && t.hasPixels())) {
+        std::span<const std::uint8_t> pixels = t.pixels();  // made by the pixel source if need be
+        if (pixels.empty()) {
+            if (resident) return obj->id;  // keep the last upload
+            Log::WarningOnce("gl-nopixels-" + t.name, "texture \"" + t.name + "\" has no pixels to draw; drawing white");
+            return white_;
+        }
+        if (!resident) {
+            glGenTextures(1, &obj->id);
+            obj->width = obj->height = 0;
+        }
         glBindTexture(GL_TEXTURE_2D, obj->id);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
         if (obj->width == t.width() && obj->height == t.height())
-            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t.width(), t.height(), GL_RGBA, GL_UNSIGNED_BYTE, t.pixels().data());
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t.width(), t.height(), GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
         else
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width(), t.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                         t.pixels().data());
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width(), t.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
         obj->width = t.width();
         obj->height = t.height();
         obj->revision = t.revision();
+        obj->remakeable = t.hasPixelSource();
         ApplySampling(obj->id, t.filterMode, t.wrapMode);
         obj->filter = t.filterMode;
         obj->wrap = t.wrapMode;
@@ -132,6 +144,42 @@ GLuint GlResources::TextureId(const Texture& texture) {
         obj->wrap = t.wrapMode;
     }
     return obj->id;
+}
+
+namespace {
+
+std::size_t Bytes(const GlTextureObject& o) {
+    return static_cast<std::size_t>(o.width) * static_cast<std::size_t>(o.height) * 4;
+}
+
+}  // namespace
+
+std::size_t GlResources::remakeableBytes() const {
+    std::size_t total = 0;
+    for (const auto& weak : textures_)
+        if (auto o = weak.lock(); o && o->id != 0 && o->remakeable) total += Bytes(*o);
+    return total;
+}
+
+void GlResources::EndFrame() {
+    std::vector<std::shared_ptr<GlTextureObject>> freeable;
+    std::size_t total = 0;
+    std::erase_if(textures_, [](const std::weak_ptr<GlTextureObject>& w) { return w.expired(); });
+    for (const auto& weak : textures_) {
+        auto o = weak.lock();
+        if (!o || o->id == 0 || !o->remakeable) continue;
+        total += Bytes(*o);
+        if (o->lastUsed < frame_) freeable.push_back(std::move(o));
+    }
+    ++frame_;
+    if (total <= residentBudget_) return;
+    std::sort(freeable.begin(), freeable.end(), [](const auto& a, const auto& b) { return a->lastUsed < b->lastUsed; });
+    for (const auto& o : freeable) {
+        if (total <= residentBudget_) break;
+        total -= Bytes(*o);
+        glDeleteTextures(1, &o->id);
+        o->id = 0;
+    }
 }
 
 GlTargetObject& GlResources::Target(RenderTexture& rt) {

@@ -19,9 +19,11 @@ namespace engine {
 using GlAliveFlag = std::shared_ptr<const bool>;
 
 struct GlTextureObject {
-    GLuint id = 0;
+    GLuint id = 0;  ///< 0 once freed to keep within the budget; made again when next drawn
     std::uint64_t revision = 0;
     int width = 0, height = 0;
+    std::uint64_t lastUsed = 0;  ///< the frame it was last drawn in
+    bool remakeable = false;     ///< its texture had a pixel source at the last upload
     FilterMode filter = FilterMode::Bilinear;
     WrapMode wrap = WrapMode::Clamp;
     std::weak_ptr<const bool> alive;
@@ -63,10 +65,23 @@ class GlResources {
 public:
     explicit GlResources(GlAliveFlag alive);
 
-    /// The GL texture of `texture`: a render target's colour buffer, or the CPU pixels
-    /// uploaded (again when they changed), after which a texture that is not readable drops
-    /// them. A texture without pixels that was never uploaded in this context draws white.
+    /// Default of residentBudget(): room for a screen's pictures, well below a title animation.
+    static constexpr std::size_t kDefaultResidentBudget = std::size_t{32} << 20;
+
+    /// The GL texture of `texture`: a render target's colour buffer, or the pixels uploaded
+    /// (again when they changed, or when the GPU copy was freed), after which a texture that
+    /// is not readable drops its CPU copy. A texture without pixels and without a GPU copy in
+    /// this context draws white.
     GLuint TextureId(const Texture& texture);
+    /// Ends a frame: when the GPU copies of textures with a pixel source take more than
+    /// residentBudget() bytes, the ones drawn longest ago (not in this frame) are freed until
+    /// they fit. Textures drawn every frame therefore stay however many there are, and a long
+    /// animation of pictures keeps only its recent frames on the GPU.
+    void EndFrame();
+    /// Bytes of GPU copies that EndFrame may free (width*height*4 each).
+    [[nodiscard]] std::size_t remakeableBytes() const;
+    [[nodiscard]] std::size_t residentBudget() const { return residentBudget_; }
+    void SetResidentBudget(std::size_t bytes) { residentBudget_ = bytes; }
     /// The framebuffer of `target`, made (or remade after a size change) on first use.
     GlTargetObject& Target(RenderTexture& target);
     /// The program of pass `pass` of `shader`, built on first use; nullptr (logged once) when it
@@ -83,6 +98,10 @@ private:
     GLuint white_ = 0;
     bool halfFloatTargets_ = false;
     std::shared_ptr<GlTextureObject> whiteObject_;
+    std::uint64_t frame_ = 1;
+    std::size_t residentBudget_ = kDefaultResidentBudget;
+    // Every texture object made here, for EndFrame; expired ones are dropped as it goes.
+    std::vector<std::weak_ptr<GlTextureObject>> textures_;
 };
 
 /// Shorthand for the texture kept in a Texture's backendData.

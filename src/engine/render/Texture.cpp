@@ -40,6 +40,23 @@ std::shared_ptr<Texture> Texture::FromPixels(std::string name, int width, int he
     return t;
 }
 
+std::span<const std::uint8_t> Texture::pixels() const {
+    if (pixels_.empty() && source_) {
+        std::vector<std::uint8_t> made = source_();
+        const std::size_t expected = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4;
+        if (made.size() == expected) {
+            pixels_ = std::move(made);
+        } else {
+            // A source that fails once fails again: stop asking it every frame.
+            if (!made.empty())
+                Log::Error("texture \"" + name + "\": its source made " + std::to_string(made.size()) +
+                           " pixel bytes, expected " + std::to_string(expected));
+            source_ = nullptr;
+        }
+    }
+    return pixels_;
+}
+
 bool Texture::SetPixels(std::vector<std::uint8_t> rgba) {
     std::size_t expected = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4;
     if (rgba.size() != expected) {
@@ -48,18 +65,20 @@ bool Texture::SetPixels(std::vector<std::uint8_t> rgba) {
         return false;
     }
     pixels_ = std::move(rgba);
+    source_ = nullptr;
     ++revision_;
     return true;
 }
 
 Color Texture::GetPixel(int x, int y) const {
-    if (x < 0 || y < 0 || x >= width_ || y >= height_ || pixels_.empty()) return Color::Clear();
+    if (x < 0 || y < 0 || x >= width_ || y >= height_ || pixels().empty()) return Color::Clear();
     std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)) * 4;
     return Color::FromBytes(pixels_[i], pixels_[i + 1], pixels_[i + 2], pixels_[i + 3]);
 }
 
 bool Texture::SetPixel(int x, int y, Color c) {
-    if (x < 0 || y < 0 || x >= width_ || y >= height_ || pixels_.empty()) return false;
+    if (x < 0 || y < 0 || x >= width_ || y >= height_ || pixels().empty()) return false;
+    source_ = nullptr;
     std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)) * 4;
     pixels_[i] = ToByte(c.r);
     pixels_[i + 1] = ToByte(c.g);

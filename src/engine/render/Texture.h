@@ -4,8 +4,14 @@
 // `revision()` tells it when the pixels changed and must be uploaded again. A texture that is
 // not `readable` gives up its CPU pixels once the GPU backend has uploaded them (headless, with
 // nothing uploaded, it keeps them).
+//
+// A texture may have a pixel source instead of (or besides) its pixels: a function that makes
+// them, e.g. by decoding the picture's file. Reading the pixels then makes them on demand, and
+// a GPU backend may free the GPU copy of such a texture and make it again when it is next
+// drawn. Textures are not safe to use from several threads at once.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -40,34 +46,50 @@ public:
     FilterMode filterMode = FilterMode::Bilinear;
     WrapMode wrapMode = WrapMode::Clamp;
     /// False lets the GPU backend drop the CPU pixels after uploading them, halving the memory
-    /// of a picture that only gets drawn; pixels(), GetPixel and EncodePng then see none. New
-    /// textures are readable; the content store's pictures are not (set it back to true before
-    /// their first draw to read them, e.g. for an Image's alpha hit test). SetPixels on an
-    /// uploaded texture uploads the new pixels and drops them again.
+    /// of a picture that only gets drawn; reading them afterwards finds none, or has the pixel
+    /// source make them again. New textures are readable; the content store's pictures are not
+    /// (they have a pixel source). SetPixels on an uploaded texture uploads the new pixels and
+    /// drops them again.
     bool readable = true;
     /// The backend's own object for this texture (GPU handle); the render data never reads it.
     std::shared_ptr<void> backendData;
 
+    /// Makes the texture's pixels (width*height*4 bytes, bottom row first); empty when it cannot
+    /// (it logs why).
+    using PixelSource = std::function<std::vector<std::uint8_t>()>;
+
     [[nodiscard]] int width() const { return width_; }
     [[nodiscard]] int height() const { return height_; }
-    /// True when the pixels are held in CPU memory.
-    [[nodiscard]] bool hasPixels() const { return !pixels_.empty(); }
-    /// RGBA8 bytes, bottom row first (row y starts at byte (y*width)*4); empty without pixels.
-    [[nodiscard]] std::span<const std::uint8_t> pixels() const { return pixels_; }
-    /// Grows by one whenever the pixels change.
+    /// True when the pixels can be read: held in CPU memory, or a pixel source makes them.
+    [[nodiscard]] bool hasPixels() const { return !pixels_.empty() || source_ != nullptr; }
+    /// True when the pixels are held in CPU memory now.
+    [[nodiscard]] bool holdsPixels() const { return !pixels_.empty(); }
+    /// True when a pixel source can make the pixels again.
+    [[nodiscard]] bool hasPixelSource() const { return source_ != nullptr; }
+    /// RGBA8 bytes, bottom row first (row y starts at byte (y*width)*4); made by the pixel
+    /// source when not held (and held from then on); empty without pixels.
+    [[nodiscard]] std::span<const std::uint8_t> pixels() const;
+    /// Grows by one whenever the pixels change (not when the source makes them again).
     [[nodiscard]] std::uint64_t revision() const { return revision_; }
 
-    /// Replaces the pixels; false (logged, nothing changed) when the byte count is not width*height*4.
+    /// Sets where the pixels come from when they are not held; nullptr removes it. The held
+    /// pixels, if any, stay: the source must make the same picture.
+    void SetPixelSource(PixelSource source) { source_ = std::move(source); }
+    /// Replaces the pixels and drops the pixel source (the picture is no longer the source's);
+    /// false (logged, nothing changed) when the byte count is not width*height*4.
     bool SetPixels(std::vector<std::uint8_t> rgba);
     /// The pixel at (x, y), origin lower-left; clear black outside the image or without pixels.
     [[nodiscard]] Color GetPixel(int x, int y) const;
-    /// Sets one pixel; false outside the image or without CPU pixels.
+    /// Sets one pixel (dropping the pixel source, like SetPixels); false outside the image or
+    /// without pixels.
     bool SetPixel(int x, int y, Color c);
-    /// Drops the CPU copy (after the upload) to save memory.
+    /// Drops the CPU copy (after the upload) to save memory; with a pixel source the pixels
+    /// can be made again, without one they are gone.
     void ReleasePixels();
 
 protected:
-    std::vector<std::uint8_t> pixels_;
+    mutable std::vector<std::uint8_t> pixels_;
+    mutable PixelSource source_;
     int width_ = 0;
     int height_ = 0;
     std::uint64_t revision_ = 0;

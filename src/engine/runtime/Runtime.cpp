@@ -63,11 +63,13 @@ void RegisterStandardLoaders(ContentStore& content) {
                 Log::Warning(bytes.error());
                 return nullptr;
             }
-            PngDecodeResult r = DecodePng(*bytes, asset.path);
-            if (!r.ok()) Log::Warning(r.error);
-            // Pictures are drawn, not read: once on the GPU their CPU pixels go.
-            else r.texture->readable = false;
-            return r.texture;
+            // Kept compressed and decoded when drawn or read: a picture costs its file's size
+            // until it is drawn, then (on a GPU) only its GPU copy, which the backend may free
+            // and make again from the file.
+            std::string error;
+            auto texture = PngTexture(std::move(*bytes), asset.path, error);
+            if (!texture) Log::Warning(error);
+            return texture;
         },
         {".png"});
 

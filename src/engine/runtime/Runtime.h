@@ -62,8 +62,8 @@ private:
 
 /// Registers the engine's loaders for packaged assets with a content store: audio clips from
 /// .ogg, .wav and .flac files through the registered decoders (libsndfile's among them);
-/// textures and sprites from .png pictures (not readable: their CPU pixels go once they are on
-/// the GPU, see Texture::readable); shaders from .glsl files (Shader.h). Templates and
+/// textures and sprites from .png pictures (PngTexture: decoded when first drawn or read, not
+/// readable, so their CPU pixels go once they are on the GPU); shaders from .glsl files (Shader.h). Templates and
 /// other assets made in code are registered with Register<T>.
 void RegisterStandardLoaders(ContentStore& content);
 

@@ -303,6 +303,50 @@ TEST_F(RenderingTest, PicturesThatAreNotReadableKeepOnlyTheirGpuCopy) {
     EXPECT_FALSE(drawn->hasPixels());
 }
 
+TEST_F(RenderingTest, PicturesOverTheBudgetLeaveTheGpuAndAreMadeAgainWhenNextDrawn) {
+    // An animation of four pictures on the left, one picture every frame on the right, and
+    // room for one picture's GPU copy: what was drawn this frame stays, the rest goes.
+    MakeCamera(Color{0, 0, 0});
+    GameObject& canvas = Canvas();
+    auto sourced = [](const char* name, Color c, int& made) {
+        auto t = std::make_shared<Texture>(name, 4, 4);
+        t->readable = false;
+        auto fill = Texture::Create(name, 4, 4, c);
+        t->SetPixelSource([&made, px = std::vector<std::uint8_t>(fill->pixels().begin(), fill->pixels().end())] {
+            ++made;
+            return px;
+        });
+        return t;
+    };
+    const Color colours[4] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 0}};
+    int made[4] = {}, stillMade = 0;
+    std::vector<std::shared_ptr<Texture>> frames;
+    for (int i = 0; i < 4; ++i) frames.push_back(sourced("frame", colours[i], made[i]));
+    auto still = sourced("still", Color{1, 1, 1}, stillMade);
+    GameObject& left = CreateUIObject(scene(), "Left", &canvas.transform());
+    EnsureRectTransform(left).SetAnchors({0, 0}, {0.5f, 1});
+    EnsureRectTransform(left).SetSizeDelta({0, 0});
+    Image& animation = left.AddComponent<Image>();
+    GameObject& right = CreateUIObject(scene(), "Right", &canvas.transform());
+    EnsureRectTransform(right).SetAnchors({0.5f, 0}, {1, 1});
+    EnsureRectTransform(right).SetSizeDelta({0, 0});
+    right.AddComponent<Image>().sprite = Sprite::Create(still);
+    GlResources& gpu = backend_->device().resources();
+    gpu.SetResidentBudget(4 * 4 * 4);
+
+    for (int frame = 0; frame < 8; ++frame) {
+        animation.sprite = Sprite::Create(frames[static_cast<std::size_t>(frame % 4)]);
+        eng_->Frame();
+        auto picture = Graphics::ReadPixels(nullptr);
+        EXPECT_TRUE(ColorAt(*picture, 10, 18, colours[frame % 4])) << "frame " << frame;
+        EXPECT_TRUE(ColorAt(*picture, 50, 18, Color{1, 1, 1})) << "frame " << frame;
+        EXPECT_EQ(gpu.remakeableBytes(), 2u * 4 * 4 * 4) << "the two pictures of this frame, frame " << frame;
+    }
+    EXPECT_EQ(stillMade, 1) << "drawn every frame, so never freed although over the budget";
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(made[i], 2) << "picture " << i << ": freed, then made again";
+    EXPECT_FALSE(frames[0]->holdsPixels()) << "not readable: no CPU copy either";
+}
+
 TEST_F(RenderingTest, CameraCanvasesSortAmongTheRenderers) {
     Camera& cam = MakeCamera(Color{0, 0, 0}, CameraProjection::Perspective);
     // A background canvas far behind, on a low sorting layer; a sprite in front; a camera
