@@ -14,6 +14,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UITestDriver.h"
 #include "scenes/SceneList.h"
+#include "support/UiProbe.h"
 #include "state/GameStatics.h"
 #include "state/StaticThings.h"
 
@@ -91,20 +92,7 @@ std::string MenuWorld::TextOf(const std::string& path) const {
     return text->text();
 }
 
-engine::Rect MenuWorld::ScreenRect(const std::string& path) const {
-    engine::GameObject* g = Find(path);
-    auto* rect = g ? engine::FindRectTransform(*g) : nullptr;
-    if (!rect) {
-        ADD_FAILURE() << "no rect " << path;
-        return {};
-    }
-    float xMin = 1e9f, yMin = 1e9f, xMax = -1e9f, yMax = -1e9f;
-    for (const engine::Vector3& c : rect->GetWorldCorners()) {
-        xMin = std::min(xMin, c.x), yMin = std::min(yMin, c.y);
-        xMax = std::max(xMax, c.x), yMax = std::max(yMax, c.y);
-    }
-    return {xMin, yMin, xMax - xMin, yMax - yMin};
-}
+engine::Rect MenuWorld::ScreenRect(const std::string& path) const { return testsupport::ScreenRectOf(Find(path), path); }
 
 std::vector<std::string> MenuWorld::Toasts() const {
     std::vector<std::string> texts;

@@ -21,6 +21,7 @@
 #include "scenes/SceneList.h"
 #include "scenes/TipsTemplate.h"
 #include "state/GameStatics.h"
+#include "support/UiProbe.h"
 #include "state/Settings.h"
 #include "state/StaticThings.h"
 #include "state/StoredRecords.h"
@@ -32,15 +33,6 @@ namespace {
 
 constexpr int kFixtureSongs = 15;
 
-fs::path FreshFolder() {
-    static int n = 0;
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    fs::path p = fs::temp_directory_path() /
-                 ("tovarin-score-" + std::to_string(::getpid()) + "-" + (info ? info->name() : "run") + "-" + std::to_string(n++));
-    fs::remove_all(p);
-    fs::create_directories(p);
-    return p;
-}
 
 }  // namespace
 
@@ -74,7 +66,7 @@ Save SaveWith(int song, int difficulty, int score, float rank) {
 
 ScoreWorld::ScoreWorld(Play play) : play_(std::move(play)) {
     tovarin::ResetGameStatics();
-    folder_ = FreshFolder();
+    folder_ = testsupport::FreshTestFolder("tovarin-score");
     data_ = folder_ / "data";
     fs::create_directories(data_);
     Settings settings = tovarin::FirstRunSettings(4);
@@ -153,20 +145,7 @@ std::string ScoreWorld::SpriteOf(const std::string& name) const {
     return image->sprite ? image->sprite->name : std::string();
 }
 
-engine::Rect ScoreWorld::ScreenRect(const std::string& name) const {
-    engine::GameObject* g = Find(name);
-    auto* rect = g ? engine::FindRectTransform(*g) : nullptr;
-    if (!rect) {
-        ADD_FAILURE() << "no rect " << name;
-        return {};
-    }
-    float xMin = 1e9f, yMin = 1e9f, xMax = -1e9f, yMax = -1e9f;
-    for (const engine::Vector3& c : rect->GetWorldCorners()) {
-        xMin = std::min(xMin, c.x), yMin = std::min(yMin, c.y);
-        xMax = std::max(xMax, c.x), yMax = std::max(yMax, c.y);
-    }
-    return {xMin, yMin, xMax - xMin, yMax - yMin};
-}
+engine::Rect ScoreWorld::ScreenRect(const std::string& name) const { return testsupport::ScreenRectOf(Find(name), name); }
 
 float ScoreWorld::AlphaOf(const std::string& name, bool group) const {
     engine::GameObject* g = Find(name);

@@ -18,6 +18,7 @@
 #include "select/ChosenTriangle.h"
 #include "select/ReadChartList.h"
 #include "state/GameStatics.h"
+#include "support/UiProbe.h"
 #include "state/Settings.h"
 #include "state/StaticThings.h"
 #include "state/StoredRecords.h"
@@ -29,15 +30,6 @@ namespace {
 
 constexpr int kFixtureSongs = 15;
 
-fs::path FreshFolder() {
-    static int n = 0;
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    fs::path p = fs::temp_directory_path() /
-                 ("tovarin-select-" + std::to_string(::getpid()) + "-" + (info ? info->name() : "run") + "-" + std::to_string(n++));
-    fs::remove_all(p);
-    fs::create_directories(p);
-    return p;
-}
 
 void WriteFile(const fs::path& path, const std::string& bytes) {
     fs::create_directories(path.parent_path());
@@ -70,7 +62,7 @@ Save SaveWith(int slots) {
 
 SelectWorld::SelectWorld(Options options) : options_(std::move(options)) {
     tovarin::ResetGameStatics();
-    folder_ = FreshFolder();
+    folder_ = testsupport::FreshTestFolder("tovarin-select");
     data_ = folder_ / "data";
     overlay_ = folder_ / "content";
     const std::string wav = SilentWav();
