@@ -34,6 +34,7 @@
 #include "scenes/PlayingAnimations.h"
 #include "scenes/PlayingAssets.h"
 #include "scenes/UiBuild.h"
+#include "select/BackToChoose.h"
 #include "select/ChangeClear.h"
 #include "scenes/PlayingGeometry.h"
 #include "scenes/PlayingHud.h"
@@ -75,15 +76,14 @@ ToScene* CoverTransition() {
     return load ? load->GetComponent<ToScene>() : nullptr;
 }
 
-/// Leaves the play the way the results screen does: to the story map in story mode, else to
-/// the song selection, following a pending redirection (the introduction's). A build without
-/// those screens ends the run.
+/// Leaves the play the way the results screen does (BackToChoose on the cover: the story map
+/// in story mode, else the song selection, after a pending redirection). A build without the
+/// song selection ends the run.
 void LeavePlay() {
     engine::Engine& e = engine::Engine::Current();
-    const int target = StaticThings::isPlotMode ? kPlotsBuildIndex : kSongChooseBuildIndex;
-    ToScene* change = CoverTransition();
-    if (change && e.scenes().NameOf(StaticThings::ToScene == -1 ? target : StaticThings::ToScene)) change->GotoExtra(target);
-    else if (e.scenes().NameOf(target)) e.scenes().LoadScene(target);
+    GameObject* load = engine::Scenes::Active().FindIncludingInactive("Load");
+    auto* back = load ? load->GetComponent<BackToChoose>() : nullptr;
+    if (back && e.scenes().NameOf(kSongChooseBuildIndex)) back->Back();
     else e.RequestQuit();
 }
 
@@ -297,6 +297,7 @@ void BuildPlaying(engine::Scene& s) {
     GameObject& load = AddTransitionCover(s);
     load.AddComponent<ToScene>().FX = engine::Resources::Load<engine::AudioClip>("Sounds/Click");
     load.AddComponent<ToScore>();
+    load.AddComponent<BackToChoose>();
 
     GameObject& statsObject = s.CreateGameObject("PlayStats");
     auto& stats = statsObject.AddComponent<Stats>();
