@@ -29,6 +29,57 @@ function(tovarin_engine_area name)
   add_library(engine_${name} STATIC ${A_SOURCES})
   target_include_directories(engine_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(engine_${name} PUBLIC tovarin_options ${A_DEPS})
+  set(_uses)
+  foreach(_dep IN LISTS A_DEPS)
+    if(_dep MATCHES "^engine_(.+)$")
+      list(APPEND _uses "engine/${CMAKE_MATCH_1}")
+    endif()
+  endforeach()
+  tovarin_record_area("engine/${name}" "engine/${name}" "${_uses}")
+endfunction()
+
+# tovarin_game_area(NAME FOLDERS... DEPS...) makes the static library game_NAME from every .cpp
+# below src/FOLDER for each FOLDER (globbed, so a new source needs no CMake edit; a folder that
+# does not exist yet is fine). DEPS are the areas below it that it may use: "engine" (the whole
+# engine layer) and other game areas by NAME. Headers are included as "FOLDER/File.h".
+# EXCLUDE takes regular expressions of sources left out of the library.
+function(tovarin_game_area name)
+  cmake_parse_arguments(A "" "" "FOLDERS;DEPS;EXCLUDE" ${ARGN})
+  set(_globs)
+  foreach(_folder IN LISTS A_FOLDERS)
+    list(APPEND _globs "${PROJECT_SOURCE_DIR}/src/${_folder}/*.cpp")
+  endforeach()
+  file(GLOB_RECURSE _sources CONFIGURE_DEPENDS ${_globs})
+  foreach(_pattern IN LISTS A_EXCLUDE)
+    list(FILTER _sources EXCLUDE REGEX "${_pattern}")
+  endforeach()
+  set(_libs)
+  foreach(_dep IN LISTS A_DEPS)
+    if(_dep STREQUAL "engine")
+      list(APPEND _libs tovarin_engine)
+    else()
+      list(APPEND _libs game_${_dep})
+    endif()
+  endforeach()
+  # An area with no sources yet is an interface library until its first .cpp appears.
+  if(_sources)
+    add_library(game_${name} STATIC ${_sources})
+    target_include_directories(game_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(game_${name} PUBLIC tovarin_options ${_libs})
+  else()
+    add_library(game_${name} INTERFACE)
+    target_include_directories(game_${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(game_${name} INTERFACE tovarin_options ${_libs})
+  endif()
+  tovarin_record_area("${name}" "${A_FOLDERS}" "${A_DEPS}")
+endfunction()
+
+# Every area, engine and game, is recorded as "NAME|FOLDERS|DEPS" (lists separated by spaces)
+# in the global property TOVARIN_AREAS; the include-layers test reads them from a file.
+function(tovarin_record_area name folders deps)
+  list(JOIN folders " " _f)
+  list(JOIN deps " " _d)
+  set_property(GLOBAL APPEND PROPERTY TOVARIN_AREAS "${name}|${_f}|${_d}")
 endfunction()
 
 # tovarin_test(NAME SOURCES... LIBS...) makes one GoogleTest program registered with CTest.

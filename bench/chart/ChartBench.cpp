@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/GameStatics.h"
 #include "chart/ChartCheck.h"
 #include "chart/ChartLoader.h"
 #include "chart/TriangleLoader.h"
@@ -33,7 +34,6 @@
 #include "judge/NoteCollider.h"
 #include "judge/NoteScript.h"
 #include "judge/Stats.h"
-#include "state/GameStatics.h"
 #include "state/StaticThings.h"
 
 std::size_t AllocationCount();

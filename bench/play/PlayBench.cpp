@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "app/GameStatics.h"
 #include "chart/ChartLoader.h"
 #include "chart/TriangleLoader.h"
 #include "engine/audio/AudioClip.h"
@@ -29,7 +30,6 @@
 #include "engine/core/Log.h"
 #include "engine/runtime/Runtime.h"
 #include "scenes/SceneList.h"
-#include "state/GameStatics.h"
 #include "state/StaticThings.h"
 
 std::size_t AllocationCount();

@@ -21,13 +21,13 @@
 #include <sstream>
 #include <string>
 
+#include "app/GameStatics.h"
 #include "engine/core/Engine.h"
 #include "engine/core/HeadlessBackend.h"
 #include "engine/core/Log.h"
 #include "engine/runtime/Runtime.h"
 #include "scenes/SceneList.h"
 #include "select/Chosen.h"
-#include "state/GameStatics.h"
 #include "state/StaticThings.h"
 
 std::size_t AllocationCount();

@@ -34,7 +34,7 @@
 #include "engine/runtime/Runtime.h"
 #include "scenes/SceneList.h"
 #include "scenes/Start.h"
-#include "state/GameStatics.h"
+#include "app/GameStatics.h"
 
 namespace {
 

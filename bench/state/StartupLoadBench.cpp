@@ -8,13 +8,13 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/GameStatics.h"
 #include "engine/core/HeadlessBackend.h"
 #include "engine/core/Log.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/storage/JsonRecord.h"
 #include "scenes/GameController.h"
 #include "scenes/SceneList.h"
-#include "state/GameStatics.h"
 #include "state/StaticThings.h"
 #include "state/StoredRecords.h"
 

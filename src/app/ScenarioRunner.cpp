@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <system_error>
 
+#include "app/GameStatics.h"
 #include "app/PlayAccess.h"
 #include "app/ScenarioBackend.h"
 #include "app/SharedStateFields.h"
@@ -16,7 +17,6 @@
 #include "engine/ui/UIEventSystem.h"
 #include "engine/ui/UITestDriver.h"
 #include "scenes/SceneList.h"
-#include "state/GameStatics.h"
 #include "state/StaticThings.h"
 
 namespace tovarin::app {

@@ -14,7 +14,7 @@
 #include "engine/ui/Text.h"
 #include "judge/PlayData.h"
 #include "judge/ResultRules.h"
-#include "select/FreshRecords.h"
+#include "state/FreshRecords.h"
 #include "state/StaticThings.h"
 #include "state/StringTable.h"
 

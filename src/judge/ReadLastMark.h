@@ -26,7 +26,7 @@
 #include "engine/core/Object.h"
 #include "engine/render/Sprite.h"
 #include "judge/LastMark.h"
-#include "select/SelectionRules.h"
+#include "state/SelectionRules.h"
 
 namespace engine {
 class GameObject;

@@ -10,8 +10,8 @@
 #include <string_view>
 
 #include "judge/LastMark.h"
-#include "select/SelectionRules.h"
 #include "state/Save.h"
+#include "state/SelectionRules.h"
 
 /// A score above this pays coins and opens a pending story song.
 inline constexpr int kRewardScore = 45'000'000;

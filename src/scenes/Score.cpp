@@ -30,7 +30,7 @@
 #include "select/BackToChoose.h"
 #include "select/BootChart.h"
 #include "select/Chosen.h"
-#include "select/SelectionRules.h"
+#include "state/SelectionRules.h"
 #include "shell/ToScene.h"
 #include "state/StaticThings.h"
 

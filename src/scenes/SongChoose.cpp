@@ -33,7 +33,7 @@
 #include "select/DifficulttiesSegments.h"
 #include "select/HollowTriangleProgress.h"
 #include "select/ReadChartList.h"
-#include "select/SelectionRules.h"
+#include "state/SelectionRules.h"
 #include "select/TileTap.h"
 #include "select/WheelKeys.h"
 #include "scenes/TransitionCover.h"

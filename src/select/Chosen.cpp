@@ -14,9 +14,9 @@
 #include "engine/ui/Text.h"
 #include "select/ChosenTriangle.h"
 #include "select/DifficulttiesSegments.h"
-#include "select/FreshRecords.h"
 #include "select/ReadChartList.h"
 #include "select/SongData.h"
+#include "state/FreshRecords.h"
 #include "state/StaticThings.h"
 
 namespace {

@@ -23,8 +23,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/Template.h"
 #include "engine/render/Sprite.h"
-#include "select/SelectionRules.h"
 #include "state/Save.h"
+#include "state/SelectionRules.h"
 #include "state/Songlist.h"
 #include "state/StringTable.h"
 

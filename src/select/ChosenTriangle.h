@@ -22,8 +22,8 @@
 #include "engine/core/Vector.h"
 #include "engine/render/Sprite.h"
 #include "engine/tween/Tween.h"
-#include "select/SelectionRules.h"
 #include "select/TileEvent.h"
+#include "state/SelectionRules.h"
 #include "state/Songlist.h"
 
 namespace engine {

@@ -5,9 +5,9 @@
 
 #include "engine/core/Scene.h"
 #include "select/Chosen.h"
-#include "select/FreshRecords.h"
 #include "select/ReadChartList.h"
 #include "select/SongData.h"
+#include "state/FreshRecords.h"
 #include "state/StaticThings.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "select/DifficulttiesSegments.h"
-#include "select/FreshRecords.h"
-#include "select/SelectionRules.h"
+#include "state/FreshRecords.h"
+#include "state/SelectionRules.h"
 
 namespace {
 constexpr float kNeoHue = 276;

@@ -5,8 +5,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/RectTransform.h"
-#include "select/FreshRecords.h"
 #include "select/ReadChartList.h"
+#include "state/FreshRecords.h"
 #include "state/StaticThings.h"
 
 void DifficulttiesSegments::Start() {

@@ -10,7 +10,7 @@
 #include "engine/storage/JsonRecord.h"
 #include "select/Chosen.h"
 #include "select/ChosenTriangle.h"
-#include "select/FreshRecords.h"
+#include "state/FreshRecords.h"
 #include "state/StaticThings.h"
 
 namespace {

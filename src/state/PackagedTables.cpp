@@ -2,7 +2,7 @@
 
 #include "engine/storage/ContentStore.h"
 #include "engine/storage/JsonRecord.h"
-#include "story/PlotCatalogue.h"
+#include "state/PlotCatalogue.h"
 
 namespace tovarin {
 namespace {

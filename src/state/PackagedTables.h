@@ -10,8 +10,8 @@
 
 #include "engine/storage/Result.h"
 #include "state/LanguageRecords.h"
+#include "state/PlotRoot.h"
 #include "state/Songlist.h"
-#include "story/PlotRoot.h"
 
 namespace tovarin {
 

@@ -32,11 +32,11 @@
 #include "engine/core/Template.h"
 #include "state/CommandTarget.h"
 #include "state/LanguageRecords.h"
+#include "state/PlotRoot.h"
 #include "state/Profile.h"
 #include "state/Save.h"
 #include "state/Settings.h"
 #include "state/Songlist.h"
-#include "story/PlotRoot.h"
 
 namespace engine {
 class Object;

@@ -4,11 +4,11 @@
 // settings document built from the shared state. Pure functions of their inputs and of
 // StaticThings' statics, so the start-up load and the fuzzers share them.
 
+#include "state/PlotRoot.h"
 #include "state/Profile.h"
 #include "state/Save.h"
 #include "state/Settings.h"
 #include "state/Songlist.h"
-#include "story/PlotRoot.h"
 
 namespace tovarin {
 

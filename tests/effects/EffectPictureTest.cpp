@@ -32,7 +32,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
-#include "state/GameStatics.h"
+#include "app/GameStatics.h"
 #include "state/StaticThings.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "engine/ui/UITestDriver.h"
 #include "scenes/SceneList.h"
 #include "support/UiProbe.h"
-#include "state/GameStatics.h"
+#include "app/GameStatics.h"
 #include "state/StaticThings.h"
 
 namespace menutest {

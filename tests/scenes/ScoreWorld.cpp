@@ -20,7 +20,7 @@
 #include "scenes/Score.h"
 #include "scenes/SceneList.h"
 #include "scenes/TipsTemplate.h"
-#include "state/GameStatics.h"
+#include "app/GameStatics.h"
 #include "support/UiProbe.h"
 #include "state/Settings.h"
 #include "state/StaticThings.h"

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/GameStatics.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioService.h"
 #include "engine/core/Engine.h"
@@ -31,7 +32,6 @@
 #include "shell/AccountPlatform.h"
 #include "shell/LoadLogo.h"
 #include "shell/SceneTransitions.h"
-#include "state/GameStatics.h"
 #include "state/StaticThings.h"
 #include "state/StoredRecords.h"
 

@@ -17,7 +17,7 @@
 #include "select/Chosen.h"
 #include "select/ChosenTriangle.h"
 #include "select/ReadChartList.h"
-#include "state/GameStatics.h"
+#include "app/GameStatics.h"
 #include "support/UiProbe.h"
 #include "state/Settings.h"
 #include "state/StaticThings.h"

@@ -23,7 +23,7 @@
 #include "chart/ChartLoader.h"
 #include "shell/SceneTransitions.h"
 #include "shell/ToScene.h"
-#include "state/GameStatics.h"
+#include "app/GameStatics.h"
 #include "state/StaticThings.h"
 
 namespace {

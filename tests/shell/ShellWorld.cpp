@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include "app/GameStatics.h"
 #include "engine/core/HeadlessBackend.h"
-#include "state/GameStatics.h"
 
 namespace shelltest {
 

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/GameStatics.h"
 #include "engine/core/HeadlessBackend.h"
 #include "engine/core/Log.h"
 #include "engine/runtime/Runtime.h"
@@ -23,7 +24,6 @@
 #include "engine/storage/PreferenceStore.h"
 #include "scenes/GameController.h"
 #include "scenes/SceneList.h"
-#include "state/GameStatics.h"
 #include "state/StaticThings.h"
 
 namespace tovarin::testing {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/GameStatics.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/HeadlessBackend.h"
@@ -16,7 +17,6 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "state/GameStatics.h"
 #include "state/StaticThings.h"
 #include "story/ChapterButton.h"
 #include "story/ChapterChoose.h"

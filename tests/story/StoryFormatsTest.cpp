@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/storage/JsonRecord.h"
-#include "story/PlotCatalogue.h"
+#include "state/PlotCatalogue.h"
 #include "story/ThreadFile.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <vector>
 
+#include "app/GameStatics.h"
 #include "chart/ChartCheck.h"
 #include "chart/ChartLoader.h"
 #include "engine/audio/AudioClip.h"
@@ -18,7 +19,6 @@
 #include "judge/HitParticle.h"
 #include "judge/NoteCollider.h"
 #include "judge/NoteScript.h"
-#include "state/GameStatics.h"
 #include "state/StaticThings.h"
 
 namespace test {

@@ -2,7 +2,7 @@
 // walked by every reference in it the way the plot map walks it.
 
 #include "fuzz/FuzzSupport.h"
-#include "story/PlotCatalogue.h"
+#include "state/PlotCatalogue.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace tovarin::fuzz;

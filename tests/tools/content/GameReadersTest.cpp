@@ -7,8 +7,8 @@
 #include "chart/ChartCheck.h"
 #include "engine/storage/JsonRecord.h"
 #include "state/PackagedTables.h"
+#include "state/PlotCatalogue.h"
 #include "state/Songlist.h"
-#include "story/PlotCatalogue.h"
 #include "story/ThreadFile.h"
 
 using namespace contenttest;

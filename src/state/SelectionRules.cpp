@@ -1,4 +1,4 @@
-#include "select/SelectionRules.h"
+#include "state/SelectionRules.h"
 
 #include <cmath>
 #include <cstdint>

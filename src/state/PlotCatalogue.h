@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/storage/Result.h"
-#include "story/PlotRoot.h"
+#include "state/PlotRoot.h"
 
 namespace Tovarin::PlotClass {
 

@@ -1,4 +1,4 @@
-#include "state/GameStatics.h"
+#include "app/GameStatics.h"
 
 #include "chart/ChartLoader.h"
 #include "effects/BlurEffect.h"

@@ -1,4 +1,4 @@
-#include "story/PlotCatalogue.h"
+#include "state/PlotCatalogue.h"
 
 #include <set>
 

@@ -1,4 +1,4 @@
-#include "select/FreshRecords.h"
+#include "state/FreshRecords.h"
 
 #include <filesystem>
 

@@ -1,6 +1,6 @@
 // The display rules the selection screen and its tiles share.
 
-#include "select/SelectionRules.h"
+#include "state/SelectionRules.h"
 
 #include <gtest/gtest.h>
 
