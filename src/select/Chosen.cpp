@@ -80,7 +80,8 @@ void Chosen::Start() {
 
     const int chapter = StaticThings::chosenChapterID;
     const auto& memory = StaticThings::ChosenMemory;
-    chosenNumber = chapter >= 0 && static_cast<std::size_t>(chapter) < memory.size() ? memory[static_cast<std::size_t>(chapter)] : 0;
+    chosenNumber = ReadChartList::InWheel(
+        chapter >= 0 && static_cast<std::size_t>(chapter) < memory.size() ? memory[static_cast<std::size_t>(chapter)] : 0);
 
     // The focused song's preview; none for a hidden song not yet unlocked, or an empty wheel.
     SongSelected = nullptr;
@@ -108,6 +109,9 @@ void Chosen::Update() {
         difficulty = DifficulttiesSegments::diffNum;
         ChangeColor();
     }
+    // 3: the position in range before it is remembered: a position beyond the chapter would
+    // leave no song in focus when the screen opens again.
+    chosenNumber = ReadChartList::InWheel(chosenNumber);
     if (CanStore) {
         StaticThings::difficulty = difficulty;
         const int chapter = StaticThings::chosenChapterID;
@@ -116,9 +120,7 @@ void Chosen::Update() {
         if (StaticThings::chartDisplayName != song.Name) StaticThings::chartDisplayName = song.Name;
     }
 
-    // 3, 4: the position in range, and the markers that more songs lie before or after it.
-    if (chosenNumber >= ReadChartList::ChoosenSongNumber) chosenNumber = ReadChartList::ChoosenSongNumber - 1;
-    if (chosenNumber < 0) chosenNumber = 0;
+    // 4: the markers that more songs lie before or after the focus.
     if (Left) Left->SetActive(chosenNumber != 0);
     if (Right) Right->SetActive(chosenNumber != ReadChartList::ChoosenSongNumber - 1);
 

@@ -72,8 +72,10 @@ void ReadChartList::Awake() {
     ChoosenSongNumber = static_cast<int>(SongID_List.size());
 
     const auto& memory = StaticThings::ChosenMemory;
-    OriginNum = chapter >= 0 && static_cast<std::size_t>(chapter) < memory.size() ? memory[static_cast<std::size_t>(chapter)] : 0;
+    OriginNum = InWheel(chapter >= 0 && static_cast<std::size_t>(chapter) < memory.size() ? memory[static_cast<std::size_t>(chapter)] : 0);
 }
+
+int ReadChartList::InWheel(int position) { return std::clamp(position, 0, std::max(0, ChoosenSongNumber - 1)); }
 
 int ReadChartList::StepFor(float deltaY, int screenHeight) {
     if (screenHeight <= 0 || !std::isfinite(deltaY)) return 0;
@@ -102,7 +104,7 @@ void ReadChartList::Detection() {
         const engine::Touch& touch = input.GetTouch(0);
         const bool right = touch.position.x > static_cast<float>(width / 2);
         if (touch.phase == engine::TouchPhase::Began) touchCounts_ = right;
-        if (right && touchCounts_) {
+        if (touchCounts_) {
             if (touch.phase == engine::TouchPhase::Began) {
                 OriginNum = Chosen::chosenNumber;
                 MousePos = {touch.position.x, touch.position.y, 0};
@@ -118,7 +120,7 @@ void ReadChartList::Detection() {
             Chosen::chosen->ChangePlayingMusic();
         }
     }
-    Chosen::chosenNumber = OriginNum + step;
+    Chosen::chosenNumber = InWheel(OriginNum + step);
     ChosenTriangle::OnTriangleChanged.Raise(0);
     ChosenTriangle::OnDiffChanged.Raise(0);
 }

@@ -8,8 +8,13 @@
 // the preview of the song at the (clamped) target is reloaded and restarted every frame; the
 // frame the touch ends commits the position. The tiles' events are raised every frame.
 //
-// Only a touch that began on the right half moves the wheel: one that began on the left and
-// slid over would otherwise be measured from the previous touch's start.
+// A swipe is measured by where its touch began: one that began on the right half moves the
+// wheel wherever it goes, one that began on the left and slid over would otherwise be
+// measured from the previous touch's start and does not.
+//
+// The position is always one of the wheel's: the remembered one is clamped when the wheel is
+// built, and a drag beyond either end holds it at the end song, so a tile always has the focus
+// and the shared state's chart, song, title and level name the same song.
 
 #include <memory>
 #include <optional>
@@ -47,6 +52,8 @@ public:
     [[nodiscard]] static int StepFor(float deltaY, int screenHeight);
     /// Entry `id` of ListA; null when the catalogue is not loaded or has no such entry.
     [[nodiscard]] static const Tovarin::SongList::ClassSongInfo* Song(int id);
+    /// `position` clamped into the wheel's positions (0 for an empty wheel).
+    [[nodiscard]] static int InWheel(int position);
     /// The chapter's entry of `chosenChapters` at `position` clamped into the wheel; null for an empty wheel.
     [[nodiscard]] const Tovarin::SongList::ClassSongInfo* EntryAt(int position) const;
 

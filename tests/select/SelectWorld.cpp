@@ -72,6 +72,7 @@ SelectWorld::SelectWorld(Options options) : options_(std::move(options)) {
     Settings settings = tovarin::FirstRunSettings(4);
     settings.Chart = options_.chart;
     if (!options_.memory.empty()) settings.EachSongID = options_.memory;
+    if (!options_.songSelected.empty()) settings.SongSelected = options_.songSelected;
     WriteFile(data_ / "Settings.json", engine::ToJson(settings));
 
     auto backend = std::make_unique<engine::HeadlessBackend>(options_.width, options_.height);

@@ -39,6 +39,8 @@ struct Options {
     /// "Settings.json": the remembered difficulty and wheel positions per chapter.
     int chart = 0;
     std::vector<int> memory;
+    /// The remembered chart folder ("SongSelected"); empty = the first-run one.
+    std::string songSelected;
 
     Options& Size(int w, int h) { width = w, height = h; return *this; }
     Options& Chapter(int c) { chapter = c; return *this; }
@@ -46,6 +48,7 @@ struct Options {
     Options& WithSave(Save s) { save = std::move(s); return *this; }
     Options& Chart(int c) { chart = c; return *this; }
     Options& Memory(std::vector<int> m) { memory = std::move(m); return *this; }
+    Options& SongSelected(std::string folder) { songSelected = std::move(folder); return *this; }
 };
 
 /// A profile with every fixture song at `level` and `coins` coins.

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "SelectWorld.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/HeadlessBackend.h"
@@ -11,6 +14,8 @@
 #include "select/ChosenTriangle.h"
 #include "select/ReadChartList.h"
 #include "shell/ToPlaying.h"
+#include "engine/storage/JsonRecord.h"
+#include "state/Settings.h"
 #include "state/StaticThings.h"
 
 using namespace selecttest;
@@ -23,6 +28,22 @@ ReadChartList& Wheel(SelectWorld& w) { return *w.scene().FindObjectOfType<ReadCh
 bool Previewing(SelectWorld& w, const std::string& path) {
     auto* source = w.Find("PreviewMusic")->GetComponent<engine::AudioSource>();
     return source && source->clip() && source->clip() == Chosen::LoadPreview(path) && source->isPlaying();
+}
+
+/// Exactly the tile at `position` has the focus, and the chart, the song id, the panel's title
+/// and the level all name its song.
+void ExpectFocusOn(SelectWorld& w, int position, int songId, const std::string& chart, const std::string& title,
+                   float level) {
+    std::vector<int> focused;
+    for (const ChosenTriangle* tile : Wheel(w).ChosenTriangles)
+        if (tile->focused()) focused.push_back(tile->triangleNumber);
+    EXPECT_EQ(focused, std::vector<int>{position});
+    EXPECT_EQ(StaticThings::chosenSongID, songId);
+    EXPECT_EQ(StaticThings::choosedChart, chart);
+    EXPECT_EQ(w.TextOf("SongName"), title);
+    EXPECT_EQ(w.TextOf("Canvas/Panel/TitleOfSong"), title);
+    EXPECT_EQ(StaticThings::chartDisplayName, title);
+    EXPECT_FLOAT_EQ(StaticThings::songLevel, level);
 }
 
 }  // namespace
@@ -76,17 +97,28 @@ TEST(Wheel, VerticalSwipesOnTheRightHalfMoveOneSongPerSixthOfTheScreenHeight) {
     }
 }
 
-TEST(Wheel, ADragThatBeganOnTheLeftHalfDoesNotMoveTheWheelWhenItSlidesOver) {
-    SelectWorld w(Options{}.Size(1920, 1200).Chapter(1));
-    w.Drag({1500, 300}, 200);  // an earlier swipe on the right: one song
-    ASSERT_EQ(Chosen::chosenNumber, 1);
-    w.Touch(0, engine::TouchPhase::Began, {500, 900});
-    w.Frame();
-    w.Touch(0, engine::TouchPhase::Moved, {1500, 950});
-    w.Frame();
-    w.Touch(0, engine::TouchPhase::Ended, {1500, 950});
-    w.Frame(2);
-    EXPECT_EQ(Chosen::chosenNumber, 1);
+TEST(Wheel, ASwipeCountsByTheHalfItBeganOn) {
+    struct Case {
+        engine::Vector2 from, to;
+        int position;
+    } cases[] = {
+        {{500, 900}, {1500, 950}, 1},  // began on the left: slid over, it does not move the wheel
+        {{1500, 300}, {500, 500}, 2},  // began on the right: measured wherever it ends
+        {{1500, 300}, {500, 100}, 0},
+    };
+    for (const Case& c : cases) {
+        SelectWorld w(Options{}.Size(1920, 1200).Chapter(1));
+        w.Drag({1500, 300}, 200);  // an earlier swipe on the right: one song
+        ASSERT_EQ(Chosen::chosenNumber, 1);
+        w.Touch(0, engine::TouchPhase::Began, c.from);
+        w.Frame();
+        w.Touch(0, engine::TouchPhase::Moved, c.to);
+        w.Frame();
+        w.Touch(0, engine::TouchPhase::Ended, c.to);
+        w.Frame(2);
+        EXPECT_EQ(Chosen::chosenNumber, c.position) << c.from.x << "," << c.from.y << " to " << c.to.x << "," << c.to.y;
+        EXPECT_EQ(StaticThings::ChosenMemory[1], c.position);
+    }
 }
 
 TEST(Wheel, ADragBeyondTheLastTilePreviewsTheLastSongAndHoldsThePositionThere) {
@@ -104,6 +136,62 @@ TEST(Wheel, ADragBeyondTheLastTilePreviewsTheLastSongAndHoldsThePositionThere) {
     EXPECT_EQ(Chosen::chosenNumber, 7);
     EXPECT_EQ(StaticThings::chosenSongID, 14);
     EXPECT_EQ(StaticThings::choosedChart, "Test/s14");
+}
+
+TEST(Wheel, WhileADragHoldsTheWheelBeyondAnEndTheEndSongKeepsTheFocus) {
+    // Chapter 1: positions 0 to 7, songs 5, 6, 8, 9, 10, 11, 12, 14. Three songs from 6 up, and
+    // from 1 down, aim two beyond the ends.
+    struct Case {
+        int from;
+        float dy;
+        int at, song;
+    } cases[] = {{6, 600, 7, 14}, {1, -600, 0, 5}};
+    for (const Case& c : cases) {
+        SelectWorld w(Options{}.Size(1920, 1200).Chapter(1).Memory({0, c.from, 0, 0}));
+        w.Touch(0, engine::TouchPhase::Began, {1500, 700});
+        w.Frame();
+        w.Touch(0, engine::TouchPhase::Moved, {1500, 700 + c.dy});
+        w.Frame(3);  // held
+        const std::string chart = "Test/s" + std::to_string(c.song);
+        ExpectFocusOn(w, c.at, c.song, chart, "Song " + std::to_string(c.song), 2.0f + (c.song == 14 ? 0.5f : 0.0f));
+        EXPECT_TRUE(Previewing(w, chart));
+        EXPECT_EQ(StaticThings::ChosenMemory[1], c.at);
+    }
+}
+
+TEST(Wheel, ARememberedPositionBeyondTheChapterIsClampedAndEveryChoiceNamesTheFocusedSong) {
+    // A stored position past the 8 songs of chapter 1 (a chapter shortened by a content
+    // update), with another song's chart folder remembered beside it.
+    {
+        SelectWorld w(Options{}.Chapter(1).Memory({0, 12, 0, 0}).SongSelected("Test/s6"));
+        w.Frame(2);
+        EXPECT_EQ(Chosen::chosenNumber, 7);
+        EXPECT_EQ(StaticThings::ChosenMemory[1], 7);
+        ExpectFocusOn(w, 7, 14, "Test/s14", "Song 14", 2.5f);
+        EXPECT_TRUE(Previewing(w, "Test/s14"));
+    }
+    // A drag two songs past the last, released, and Return on the next frame: the chart that
+    // starts, its song id and the stored position are all the last song's.
+    SelectWorld w(Options{}.Size(1920, 1200).Chapter(1).WithProfile(ProfileWith(2)).Memory({0, 6, 0, 0}));
+    w.Touch(0, engine::TouchPhase::Began, {1500, 100});
+    w.Frame();
+    w.Touch(0, engine::TouchPhase::Moved, {1500, 700});
+    w.Frame();
+    w.Touch(0, engine::TouchPhase::Ended, {1500, 700});
+    w.Frame();
+    w.backend().Inject(engine::KeyEvent{engine::KeyCode::Return, true});
+    w.Frame();
+    ASSERT_FALSE(Chosen::CanStore) << "the chart did not start";
+    EXPECT_EQ(StaticThings::ChosenMemory[1], 7);
+    EXPECT_EQ(StaticThings::choosedChart, "Test/s14");
+    EXPECT_EQ(StaticThings::chosenSongID, 14);
+    EXPECT_EQ(w.TextOf("Canvas/Panel/TitleOfSong"), "Song 14");
+    std::ifstream in(w.dataFolder() / "Settings.json");
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto stored = engine::ParseRecord<Settings>(text, "Settings.json");
+    ASSERT_TRUE(stored) << stored.error();
+    EXPECT_EQ(stored->EachSongID.at(1), 7);
+    EXPECT_EQ(stored->SongSelected, "Test/s14");
 }
 
 TEST(Wheel, TappingATileFocusesItAndTappingTheFocusedTileStartsTheChart) {
