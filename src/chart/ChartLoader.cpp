@@ -56,6 +56,7 @@ void ChartLoader::ResetStatics() {
 
 void ChartLoader::Start() {
     offset = 0;
+    CanPause = false;
     if (musicSelected) musicSelected->Pause();
     jindutiao = 1e-4f;
     engine::Application::SetTargetFrameRate(120);

@@ -17,6 +17,9 @@
 // it: the play scene shows it with a way back. The play clock stays at its waiting values
 // and the progress never reaches the end mark, so no result is written.
 //
+// Pausing: CanPause is cleared when the loader is created, so a previous chart's permission
+// never applies during the wait; it takes the chart's value when the chart is read.
+//
 // End of the music: the frame step pauses the music and the clock once the progress reaches
 // 0.995. Should the clip run out between two frames before that mark is seen (a long stall),
 // the progress is taken as 1 and the music is not started again, so a play always ends.
@@ -51,7 +54,7 @@ public:
     inline static float noteTime = 0;          ///< stopwatch - offset, ms
     inline static float musicTime = 0;         ///< the music's playback position, s
     inline static bool onStop = false;         ///< one-frame signal set by StopPlay
-    inline static bool CanPause = false;       ///< the loaded chart's CanPause
+    inline static bool CanPause = false;       ///< the loaded chart's CanPause; false until it has loaded
 
     /// The frame (counted from creation or Restart) at which the chart is loaded.
     static constexpr int kLoadFrame = 120;
@@ -86,6 +89,9 @@ public:
     void StartPlayChart();
     /// Back to waiting: the 120-frame start runs again. Triangles already made stay.
     void Restart();
+
+    /// Whether the chart of this play has been read (its CanPause is then known).
+    [[nodiscard]] bool chartLoaded() const { return chart != nullptr; }
 
     /// (5e7 / T) * P + (3e7 / T) * G + U in double, truncated to int; 0 when T is 0.
     [[nodiscard]] static int ScoreFor(int totalNotes, int perfect, int good, int purePerfect);

@@ -80,6 +80,8 @@ void Stats::Start() {
     TextScore = FindComponent<engine::Text>(s, "Score");
     TextCombo = FindComponent<engine::Text>(s, "ComboCount");
     PausePanel = s.FindIncludingInactive("PausePanel");
+    loader_ = FindComponent<ChartLoader>(s, "ChartLoader");
+    pauseAsked_ = false;
 
     if (ToggleOnPause) ToggleOnPause->SetIsOn(false);
     diffText = {"EASY", "NORMAL", "ULTRA", "EXTREME", "NEO"};
@@ -135,7 +137,11 @@ void Stats::Update() {
     ShowNumber(TextCombo.Get(), combo);
     AssignScoreText(scoretext, score);
     if (engine::Text* t = TextScore.Get(); t && t->text() != scoretext) t->SetText(scoretext);
-    // 7. The toggle is the pause state.
+    // 7. The toggle is the pause state, with a pause asked for while the chart was loading.
+    if (pauseAsked_ && loader_ && loader_->chartLoaded()) {
+        pauseAsked_ = false;
+        RequestPause();
+    }
     const bool paused = ToggleOnPause && ToggleOnPause->isOn();
     isOnPause = paused;
     if (engine::GameObject* panel = PausePanel.Get(); panel && panel->activeSelf() != paused) panel->SetActive(paused);
@@ -171,6 +177,10 @@ void Stats::SaveLastMark() {
 }
 
 void Stats::RequestPause() {
+    if (loader_ && !loader_->chartLoaded()) {
+        pauseAsked_ = true;  // CanPause is not known yet
+        return;
+    }
     if (!isOnPause && ChartLoader::CanPause && ToggleOnPause) ToggleOnPause->SetIsOn(true);
 }
 

@@ -14,6 +14,10 @@
 // (object), "Canvas" (holds the banners). Any of them may be missing; what it shows is then
 // skipped. The sprites, banner templates and clips are public fields.
 //
+// A pause asked for by the app (focus loss, return from suspension) during the loader's wait,
+// before the chart has loaded, is remembered and applied in the frame the chart has loaded,
+// if that chart may be paused.
+//
 // "LastMark.json" is written atomically into DataPaths::persistentDataPath(), and only when
 // the record differs from the one last written: the file always holds the current record
 // without rewriting (and syncing) an unchanged file every frame.
@@ -37,6 +41,7 @@ class Toggle;
 class Image;
 class GameObject;
 }  // namespace engine
+class ChartLoader;
 
 class Stats : public engine::Component {
 public:
@@ -101,5 +106,7 @@ public:
 
 private:
     void RequestPause();
+    engine::Handle<ChartLoader> loader_;  // the play's loader, to know when its chart has loaded
+    bool pauseAsked_ = false;             // a pause asked for before the chart had loaded
     std::optional<LastMark> written_;  // what "LastMark.json" holds, as far as this component wrote it
 };

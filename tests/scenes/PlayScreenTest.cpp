@@ -11,7 +11,9 @@
 #include "PlaySupport.h"
 #include "chart/ChartLoader.h"
 #include "chart/TriangleLoader.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Scene.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Text.h"
 
@@ -162,6 +164,41 @@ TEST(PlayScreen, PauseAndFocusLossHoldTheClockAndTheNotes) {
     for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(tried.report.judgments[i].frame, unpaused.report.judgments[i].frame);
     ASSERT_EQ(tried.report.warnings.size(), 1u);
     EXPECT_NE(tried.report.warnings[0].find("OnPause"), std::string::npos) << tried.report.warnings[0];
+}
+
+TEST(PlayScreen, APauseAskedForDuringTheStartWaitIsAppliedOnceTheChartHasLoadedIfItMayPause) {
+    // Focus lost, or the app suspended, in the 120-frame wait and back before its end. Full may
+    // be paused, Drills may not; `leftover` is the pause permission a previous chart left.
+    struct Case {
+        const char* chart;
+        int difficulty;
+        const char* event;
+        bool leftover, paused;
+    } cases[] = {
+        {"Full", 2, "focus", false, true},
+        {"Full", 2, "suspend", false, true},
+        {"Drills", 4, "focus", true, false},
+    };
+    for (const Case& c : cases) {
+        const bool focus = std::string(c.event) == "focus";
+        json events = {{{"frame", 50}, {c.event, !focus}}, {{"frame", 60}, {c.event, focus}}};
+        auto runner = Runner(Scenario(c.chart, c.difficulty, {{"frameRate", 120}, {"state", {{"isAutoPlay", true}}},
+                                                              {"events", events}, {"until", {{"frames", 640}}}}));
+        ASSERT_TRUE(runner->Start());
+        ChartLoader::CanPause = c.leftover;
+        while (runner->Step()) {
+        }
+        const std::string name = std::string(c.chart) + " " + c.event;
+        ASSERT_EQ(runner->ExitCode(), 0) << runner->report().message;
+        engine::Scene& s = runner->engine().activeScene();
+        EXPECT_EQ(runner->report().ToJson()["stats"]["isOnPause"], c.paused) << name;
+        EXPECT_EQ(s.FindIncludingInactive("Canvas/PausePanel")->activeSelf(), c.paused) << name;
+        EXPECT_EQ(runner->report().judgments.empty(), c.paused) << name;
+        if (c.paused) {
+            EXPECT_FALSE(s.Find("ChartLoader")->GetComponent<engine::AudioSource>()->isPlaying()) << name;
+            EXPECT_LT(ChartLoader::runTime, 20) << name << ": the clock ran on";
+        }
+    }
 }
 
 TEST(PlayScreen, MotionEventsTiltAndTempoLines) {
