@@ -157,8 +157,8 @@ bool ReadEvent(Reader& r, const json& e, const std::string& path, ScenarioEvent&
         out.frame = frame;
     }
     if (e.contains("inScene")) {
-        std::string scene;
-        if (!r.String(e["inScene"], Reader::Join(path, "inScene"), scene)) return false;
+        SceneRef scene;
+        if (!r.Scene(e["inScene"], Reader::Join(path, "inScene"), scene)) return false;
         out.inScene = scene;
     }
 
@@ -203,6 +203,43 @@ bool ReadEvent(Reader& r, const json& e, const std::string& path, ScenarioEvent&
     return true;
 }
 
+bool ReadProbe(Reader& r, const json& p, const std::string& path, ScenarioProbe& out) {
+    if (!r.Object(p, path, {"at", "frame", "inScene", "triangle", "object"})) return false;
+    bool hasTriangle = p.contains("triangle"), hasObject = p.contains("object");
+    if (hasTriangle && hasObject) return r.Fail(path, "give either \"triangle\" or \"object\", not both");
+    if (!hasTriangle && !hasObject) return r.Fail(Reader::Join(path, "triangle"), "missing (or name an \"object\")");
+    if (hasTriangle) {
+        if (p.contains("frame") || p.contains("inScene"))
+            return r.Fail(path, "a triangle probe is taken at a play-clock time: give \"at\" only");
+        if (!p.contains("at")) return r.Fail(Reader::Join(path, "at"), "missing");
+        double at = 0;
+        if (!r.Number(p["at"], Reader::Join(path, "at"), at)) return false;
+        out.at = at;
+        return r.Int(p["triangle"], Reader::Join(path, "triangle"), 0, 9999, out.triangle);
+    }
+    std::string object;
+    if (!r.String(p["object"], Reader::Join(path, "object"), object)) return false;
+    out.object = object;
+    bool hasAt = p.contains("at"), hasFrame = p.contains("frame");
+    if (hasAt == hasFrame) return r.Fail(path, "give exactly one of \"at\" (play-clock ms) or \"frame\"");
+    if (hasAt) {
+        double at = 0;
+        if (!r.Number(p["at"], Reader::Join(path, "at"), at)) return false;
+        out.at = at;
+    } else {
+        std::int64_t frame = 0;
+        if (!r.Integer(p["frame"], Reader::Join(path, "frame"), 0, std::numeric_limits<std::int32_t>::max(), frame))
+            return false;
+        out.frame = frame;
+    }
+    if (p.contains("inScene")) {
+        SceneRef scene;
+        if (!r.Scene(p["inScene"], Reader::Join(path, "inScene"), scene)) return false;
+        out.inScene = scene;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string DescribeScene(const SceneRef& scene) {
@@ -219,7 +256,7 @@ std::string FormatMilliseconds(double ms) {
 
 std::string ScenarioEvent::Describe() const {
     std::string when = at ? "at " + FormatMilliseconds(*at) : "frame " + std::to_string(*frame);
-    if (inScene) when += " in \"" + *inScene + "\"";
+    if (inScene) when += " in " + DescribeScene(*inScene);
     return "events[" + std::to_string(index) + "] (" + when + ")";
 }
 
@@ -299,16 +336,10 @@ engine::Result<Scenario> ParseScenario(std::string_view text, std::string_view s
             return failed();
         }
         for (std::size_t i = 0; i < pr.size(); ++i) {
-            std::string path = Reader::Index("probes", i);
-            const json& p = pr[i];
-            if (!r.Object(p, path, {"at", "triangle"})) return failed();
             ScenarioProbe probe;
-            if (!p.contains("at")) r.Fail(path + ".at", "missing");
-            if (!p.contains("triangle")) r.Fail(path + ".triangle", "missing");
-            if (r.failed()) return failed();
-            if (!r.Number(p["at"], path + ".at", probe.at) || !r.Int(p["triangle"], path + ".triangle", 0, 9999, probe.triangle))
-                return failed();
-            s.probes.push_back(probe);
+            probe.index = static_cast<int>(i);
+            if (!ReadProbe(r, pr[i], Reader::Index("probes", i), probe)) return failed();
+            s.probes.push_back(std::move(probe));
         }
     }
     if (root.contains("until")) {

@@ -1,6 +1,7 @@
 #pragma once
 // A scripted play: the scene to start in, the shared state to set, input events at play-clock
-// times or frame numbers, probes of triangle transforms, and when to stop. Read from a JSON
+// times or frame numbers, probes of triangle transforms and of interface objects, and when to
+// stop. Read from a JSON
 // file by ParseScenario; a scenario file is untrusted input, so every problem becomes an error
 // naming the file and the key ("run.json: events[3].touch.phase: ...").
 //
@@ -8,7 +9,7 @@
 //    "state": {"choosedChart": "Demo/song", "difficulty": 2},
 //    "events": [{"at": 1000, "touch": {"id": 0, "phase": "Began", "lane": {"triangle": 0, "side": 1, "x": 0.5}}},
 //               {"at": 1040, "touch": {"id": 0, "phase": "Ended"}}],
-//    "probes": [{"at": 1500, "triangle": 0}],
+//    "probes": [{"at": 1500, "triangle": 0}, {"frame": 30, "inScene": "Plots", "object": "Canvas/Back"}],
 //    "until": {"scene": "Score"}}
 
 #include <cstdint>
@@ -55,7 +56,7 @@ struct ScenarioEvent {
     // When: exactly one of at / frame.
     std::optional<double> at;             ///< play-clock runTime (ms)
     std::optional<std::int64_t> frame;    ///< frame number (1 = the first frame)
-    std::optional<std::string> inScene;   ///< count frames from this scene's first frame; wait for it
+    std::optional<SceneRef> inScene;      ///< count frames from this scene's first frame; wait for it
 
     Kind kind = Kind::Touch;
     int touchId = 0;
@@ -69,9 +70,15 @@ struct ScenarioEvent {
     [[nodiscard]] std::string Describe() const;
 };
 
+/// A probe of a triangle (at a play-clock time) or of an object named as a click names it (at
+/// a play-clock time or a frame number, optionally counted in a scene).
 struct ScenarioProbe {
-    double at = 0;
+    int index = 0;  ///< position in the file's probes, for messages
+    std::optional<double> at;
+    std::optional<std::int64_t> frame;
+    std::optional<SceneRef> inScene;
     int triangle = 0;
+    std::optional<std::string> object;  ///< set for an object probe
 };
 
 struct ScenarioUntil {

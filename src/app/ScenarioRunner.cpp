@@ -7,6 +7,7 @@
 #include "app/GameStatics.h"
 #include "app/PlayAccess.h"
 #include "app/ScenarioBackend.h"
+#include "app/ScenarioObjects.h"
 #include "app/SharedStateFields.h"
 #include "engine/core/Engine.h"
 #include "engine/core/HeadlessBackend.h"
@@ -18,6 +19,7 @@
 #include "engine/ui/UITestDriver.h"
 #include "scenes/SceneList.h"
 #include "state/StaticThings.h"
+#include "state/Toast.h"
 
 namespace tovarin::app {
 namespace {
@@ -80,6 +82,9 @@ bool ScenarioRunner::Start() {
         ++visits_[s.name()];
         ++visits_["#" + std::to_string(s.buildIndex())];
     });
+    eng.AddService<ToastLog>().onShown = [this](const engine::Scene& scene, const std::string& text, float seconds) {
+        report_.toasts.push_back({frame(), scene.name(), text, seconds});
+    };
     judgments_ = std::make_unique<JudgmentSubscription>([this](const ReportedJudgment& j) { report_.judgments.push_back(j); });
     backend_->SetEventSource([this](std::vector<engine::InputEvent>& out) { EmitEvents(out); });
 
@@ -120,12 +125,20 @@ bool ScenarioRunner::SceneMatches(const SceneRef& ref) const {
 }
 
 bool ScenarioRunner::IsDue(const ScenarioEvent& e, std::optional<float> upcomingRunTime) const {
-    if (e.inScene && *e.inScene != sceneName_) return false;
+    if (e.inScene && !SceneMatches(*e.inScene)) return false;
     if (e.frame) {
         std::int64_t count = e.inScene ? frame() - sceneFirstFrame_ + 1 : frame();
         return count >= *e.frame;
     }
     return upcomingRunTime && static_cast<double>(*upcomingRunTime) >= *e.at;
+}
+
+bool ScenarioRunner::ProbeIsDue(const ScenarioProbe& p, std::optional<float> runTime) const {
+    // A load at the end of the frame has already replaced the scene: the frame that just ran
+    // belongs to the scene before it.
+    if (p.inScene && (frame() < sceneFirstFrame_ || !SceneMatches(*p.inScene))) return false;
+    if (p.frame) return (p.inScene ? frame() - sceneFirstFrame_ + 1 : frame()) >= *p.frame;
+    return runTime && static_cast<double>(*runTime) >= *p.at;
 }
 
 void ScenarioRunner::EmitEvents(std::vector<engine::InputEvent>& out) {
@@ -167,7 +180,7 @@ void ScenarioRunner::Fire(const ScenarioEvent& e, std::vector<engine::InputEvent
         }
         case ScenarioEvent::Kind::Click: {
             engine::Canvas::ForceUpdateCanvases(scene);
-            engine::GameObject* target = scene.Find(e.click);
+            engine::GameObject* target = FindScenarioObject(scene, e.click, false);
             if (!target) return Fail(e.Describe() + ": click \"" + e.click + "\": no active object by that name or path");
             auto point = engine::UIScreenPointOf(*target);
             if (!point)
@@ -230,11 +243,23 @@ void ScenarioRunner::AfterFrame() {
     engine::Scene& scene = eng.activeScene();
     std::optional<float> runTime = CurrentRunTime(scene);
     for (std::size_t i = 0; i < scenario_.probes.size(); ++i) {
-        if (probed_[i] || !runTime || static_cast<double>(*runTime) < scenario_.probes[i].at) continue;
+        const ScenarioProbe& probe = scenario_.probes[i];
+        if (probed_[i] || !ProbeIsDue(probe, runTime)) continue;
         probed_[i] = true;
-        ProbeEntry p = ProbeTriangle(scene, scenario_.probes[i].triangle);
-        p.at = scenario_.probes[i].at;
+        int order = static_cast<int>(report_.probes.size() + report_.objectProbes.size());
+        if (probe.object) {
+            ReportedObjectProbe o{probe.at, ProbeObject(scene, *probe.object), order};
+            o.entry.frame = frame();
+            if (!o.entry.found)
+                report_.warnings.push_back("probes[" + std::to_string(i) + "]: no object \"" + *probe.object +
+                                           "\" in the scene");
+            report_.objectProbes.push_back(std::move(o));
+            continue;
+        }
+        ProbeEntry p = ProbeTriangle(scene, probe.triangle);
+        p.at = *probe.at;
         p.runTime = *runTime;
+        p.order = order;
         if (!p.found)
             report_.warnings.push_back("probes[" + std::to_string(i) + "]: triangle " + std::to_string(p.triangle) +
                                        " is not in the scene");

@@ -9,11 +9,12 @@
 //    loader computes in that frame) is at least "at", before input is read; "at" counts only
 //    while a chart is playing (after the loader's 120-frame start-up wait).
 //  - An event with "frame" fires in frame number "frame" (the first frame is 1), or, with
-//    "inScene", in that frame of the named scene (its first frame is 1); such an event waits
-//    for the scene.
+//    "inScene", in that frame of the scene named or of that build index (its first frame is
+//    1); such an event waits for the scene.
 //  - Events due in the same frame fire in file order. A click presses its finger in the frame
 //    it fires and lifts it in the next; a key is held for one frame.
-//  - A probe is taken at the end of the first frame whose runTime is at least its "at".
+//  - A probe is taken at the end of the first frame whose runTime is at least its "at", or of
+//    frame number "frame" (counted, with "inScene", from that scene's first frame).
 //  - until "scene" stops after the first frame of that scene, "at" after the first frame whose
 //    runTime reached it, "frames" after that many frames.
 //
@@ -96,6 +97,8 @@ private:
 
     void EmitEvents(std::vector<engine::InputEvent>& out);
     bool IsDue(const ScenarioEvent& e, std::optional<float> upcomingRunTime) const;
+    /// At the end of a frame: whether the probe is due now.
+    bool ProbeIsDue(const ScenarioProbe& p, std::optional<float> runTime) const;
     void Fire(const ScenarioEvent& e, std::vector<engine::InputEvent>& out);
     void AfterFrame();
     void CheckClicks();

@@ -15,6 +15,8 @@ engine::Coroutine ShowToast(engine::Scene& scene, std::shared_ptr<const engine::
                                                                "\"; toast messages are not shown");
         co_return;
     }
+    if (engine::Engine::HasCurrent())
+        if (auto* log = engine::Engine::Current().GetService<ToastLog>(); log && log->onShown) log->onShown(scene, str, time);
     engine::Handle<engine::GameObject> panel(&scene.Instantiate(*tips));
     if (auto* text = panel->GetComponentInChildren<engine::Text>()) text->SetText(std::move(str));
     co_await engine::WaitForSeconds{time};

@@ -7,10 +7,12 @@
 // several may be on screen at once. The routine belongs to the component that starts it, so a
 // scene change stops it and the panel goes with the scene.
 
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "engine/core/Coroutine.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Template.h"
 
 namespace engine {
@@ -25,6 +27,12 @@ inline constexpr float kToastRemoveDelay = 0.66f;
 
 /// The toast template loaded from the packaged data now; null (logged) when it is missing.
 std::shared_ptr<engine::Template> LoadTipsTemplate();
+
+/// An engine service that hears of every toast as it is shown (the scenario report lists them).
+class ToastLog final : public engine::EngineService {
+public:
+    std::function<void(const engine::Scene& scene, const std::string& text, float seconds)> onShown;
+};
 
 /// MSGStopTime: creates a panel from `tips` in `scene`, puts `str` into its first text element,
 /// waits `time` seconds of game time (at least one frame), fires "tar" on its first animator

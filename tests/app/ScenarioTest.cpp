@@ -13,9 +13,12 @@
 #include "engine/core/Engine.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "state/StaticThings.h"
+#include "state/Toast.h"
 
 using namespace tovarin::app;
 
@@ -61,7 +64,42 @@ engine::Button& AddButton(engine::Scene& s, const std::string& name, engine::Tra
     return g.AddComponent<engine::Button>();
 }
 
+/// Shows a toast in its third frame.
+class Toaster final : public engine::Component {
+public:
+    void Update() override {
+        if (++frames_ == 3) StartCoroutine(ShowToast(scene(), LoadTipsTemplate(), "解锁了新的剧情", 5));
+    }
+
+private:
+    int frames_ = 0;
+};
+
+/// Build index of the probe test scene.
+constexpr int kProbedBuildIndex = 20;
+
+void BuildProbed(engine::Scene& s) {
+    s.CreateGameObject("Toaster").AddComponent<Toaster>();
+    engine::GameObject& canvas = engine::CreateUIObject(s, "Canvas");
+    canvas.AddComponent<engine::Canvas>();
+    engine::GameObject& panel = engine::CreateUIObject(s, "Panel", &canvas.transform());
+    panel.AddComponent<engine::CanvasGroup>().alpha = 0.5f;
+    auto& panelRect = *panel.GetComponent<engine::RectTransform>();
+    panelRect.SetAnchors({0, 0}, {1, 1});
+    panelRect.SetSizeDelta({0, 0});
+    engine::GameObject& label = engine::CreateUIObject(s, "Label", &panel.transform());
+    auto& text = label.AddComponent<engine::Text>();
+    text.SetText("<b>一</b>二");
+    text.color.a = 0.8f;
+    label.transform().SetLocalScale({2, 2, 1});
+    AddButton(s, "Off", panel.transform(), {10, 20, 200, 100}).SetInteractable(false);
+    AddButton(s, "Press", panel.transform(), {300, 20, 100, 100}).onClick.AddListener([] { ++g_clicks; });
+    engine::GameObject& hidden = engine::CreateUIObject(s, "Dot", &panel.transform());
+    hidden.SetActive(false);
+}
+
 void TestScenes(engine::SceneManager& scenes) {
+    scenes.Register(kProbedBuildIndex, "Probed", BuildProbed);
     scenes.Register("Recorder", [](engine::Scene& s) {
         s.CreateGameObject("Recorder").AddComponent<Recorder>();
         engine::GameObject& canvas = engine::CreateUIObject(s, "Canvas");
@@ -155,6 +193,11 @@ TEST(ScenarioFile, BadInputIsNamedByFileAndKey) {
         {"{\"scene\": \"Empty\", \"state\": {\"difficulty\": 5}}", "state.difficulty: a difficulty is 0"},
         {"{\"scene\": \"Empty\", \"state\": {\"ChosenMemory\": [1, \"a\"]}}", "state.ChosenMemory: expected an array of integers"},
         {"{\"scene\": \"Empty\", \"probes\": [{\"at\": 1}]}", "probes[0].triangle: missing"},
+        {"{\"scene\": \"Empty\", \"probes\": [{\"at\": 1, \"triangle\": 0, \"object\": \"Back\"}]}", "not both"},
+        {"{\"scene\": \"Empty\", \"probes\": [{\"object\": \"Back\"}]}", "probes[0]: give exactly one of \"at\""},
+        {"{\"scene\": \"Empty\", \"probes\": [{\"frame\": 2, \"triangle\": 0}]}", "give \"at\" only"},
+        {"{\"scene\": \"Empty\", \"probes\": [{\"frame\": 2, \"inScene\": [], \"object\": \"A\"}]}",
+         "probes[0].inScene: expected a scene name or build index"},
         {"{\"scene\": \"Empty\", \"until\": {\"frames\": 3, \"at\": 4}}", "until: give exactly one"},
         {"{\"scene\": \"Empty\", \"until\": {\"frames\": 0}}", "until.frames: 0 is outside"},
         {"{\"scene\": \"Empty\", \"until\": {\"scene\": 2.5}}", "until.scene: expected a whole number"},
@@ -263,4 +306,50 @@ TEST(ScenarioRunner, FailuresStopWithAMessageAndAFailingExitCode) {
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.report.message.find("no scene \"Nowhere\""), std::string::npos) << r.report.message;
     EXPECT_EQ(r.report.frames, 0);
+}
+
+TEST(ScenarioRunner, ObjectProbesReportWhatTheInterfaceShowsAndToastsAreListed) {
+    Outcome r = RunText(R"({"scene": "Probed", "until": {"frames": 6},
+        "events": [{"frame": 2, "click": "Panel/Press"}, {"frame": 4, "inScene": 20, "key": "A"}],
+        "probes": [
+        {"frame": 2, "inScene": 20, "object": "Panel/Label"},
+        {"frame": 2, "object": "Off"},
+        {"frame": 3, "inScene": "Probed", "object": "Panel/Dot"},
+        {"frame": 1, "object": "Canvas/Panel/Nothing"},
+        {"frame": 1, "inScene": "Second", "object": "Off"}]})");
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(g_clicks, 1);  // a click names objects the same way
+    EXPECT_TRUE(r.report.unfiredEvents.empty());
+    ASSERT_EQ(r.report.warnings.size(), 1u);
+    EXPECT_EQ(r.report.warnings[0], "probes[3]: no object \"Canvas/Panel/Nothing\" in the scene");
+    nlohmann::ordered_json j = r.report.ToJson();
+    const auto& probes = j["probes"];
+    ASSERT_EQ(probes.size(), 4u) << probes.dump();  // the probe in "Second" never came
+
+    // In the order taken: frame 1 first.
+    EXPECT_EQ(probes[0]["object"], "Canvas/Panel/Nothing");
+    EXPECT_FALSE(probes[0]["found"]);
+    EXPECT_TRUE(probes[0]["screenRect"].is_null());
+
+    const auto& label = probes[1];  // a path that starts at a name that is not a root
+    EXPECT_EQ(label["frame"], 2);
+    EXPECT_EQ(label["scene"], "Probed");
+    EXPECT_TRUE(label["found"]);
+    EXPECT_TRUE(label["active"]);
+    EXPECT_EQ(label["text"], "<b>一</b>二");  // raw, tags included
+    EXPECT_NEAR(label["alpha"].get<double>(), 0.4, 1e-6);  // its colour's 0.8 times the group's 0.5
+    EXPECT_TRUE(label["interactable"].is_null());
+    EXPECT_EQ(label["localScale"], nlohmann::ordered_json::array({2, 2, 1}));
+
+    const auto& off = probes[2];
+    EXPECT_FALSE(off["interactable"]);
+    EXPECT_TRUE(off["text"].is_null());
+    EXPECT_EQ(off["screenRect"], nlohmann::ordered_json::array({10, 20, 200, 100}));
+
+    const auto& dot = probes[3];  // inactive objects are found and say so
+    EXPECT_TRUE(dot["found"]);
+    EXPECT_FALSE(dot["active"]);
+
+    ASSERT_EQ(j["toasts"].size(), 1u);
+    EXPECT_EQ(j["toasts"][0], (nlohmann::ordered_json{{"frame", 3}, {"scene", "Probed"}, {"text", "解锁了新的剧情"}, {"seconds", 5}}));
 }
