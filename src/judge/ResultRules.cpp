@@ -45,7 +45,8 @@ std::string ResultAccuracyText(double accuracy) {
 
 NewScoreLine NewScoreFor(int score, int record, bool autoPlay) {
     if (autoPlay) return {"Auto Play", false};
-    if (score < record) return {"", false};
+    // A play that scored nothing is no best, even against an empty record.
+    if (score <= 0 || score < record) return {"", false};
     return {"+ " + std::to_string(static_cast<std::int64_t>(score) - record), true};
 }
 

@@ -40,7 +40,8 @@ enum class ResultBadge { None, FullCombo, AllPerfect };
 /// characters, then "%": 98.765432 → "98.76%", 100 → "100%", 87.5 → "87.5%".
 [[nodiscard]] std::string ResultAccuracyText(double accuracy);
 
-/// The "New Score" line of a play scoring `score` against the personal record `record`.
+/// The "New Score" line of a play scoring `score` against the personal record `record`; a
+/// score of 0 is never a best.
 struct NewScoreLine {
     std::string text;
     bool best = false;  ///< show "Best": the record is reached or beaten outside auto play

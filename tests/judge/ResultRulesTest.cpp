@@ -112,7 +112,8 @@ TEST(ResultRules, NewScoreLineAgainstTheRecord) {
         {45'000'000, 0, false, "+ 45000000", true},
         {44'000'000, 45'000'000, true, "Auto Play", false},
         {46'000'000, 45'000'000, true, "Auto Play", false},
-        {0, std::numeric_limits<int>::min(), false, "+ 2147483648", true},  // no overflow
+        {1, std::numeric_limits<int>::min(), false, "+ 2147483649", true},  // no overflow
+        {0, 0, false, "", false},                                            // nothing scored: no best
     };
     for (const Case& c : cases) {
         const NewScoreLine line = NewScoreFor(c.score, c.record, c.autoPlay);

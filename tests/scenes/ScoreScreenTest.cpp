@@ -181,6 +181,17 @@ TEST(ScoreScreen, APlayWithoutJudgedNotesStoresNoUndefinedRank) {
     EXPECT_EQ(Stored(*w.StoredSave(), 3, 2).rank, 0.0f);
 }
 
+TEST(ScoreScreen, APlayThatScoredZeroIsNoNewBest) {
+    // Against an empty record (first run) and a stored 0: every note missed is no best.
+    for (bool stored : {false, true}) {
+        Play play = Play{}.Result(Mark(0, 0, 0, 0, 12)).Song(3, 2, 12);
+        if (stored) play.WithSave(SaveWith(3, 2, 0, 0));
+        ScoreWorld w(play);
+        EXPECT_EQ(w.TextOf("New Score"), "");
+        EXPECT_EQ(w.AlphaOf("Best", true), 0.0f);
+    }
+}
+
 TEST(ScoreScreen, APlayOutsideTheRecordListIsKept) {
     Save save = SaveWith(3, 2, 0, 0);
     save.Scores[14].scores.resize(3);
