@@ -5,6 +5,7 @@
 
 #include "chart/ChartLoader.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/storage/AtomicFile.h"
@@ -138,6 +139,10 @@ void Stats::Update() {
     AssignScoreText(scoretext, score);
     if (engine::Text* t = TextScore.Get(); t && t->text() != scoretext) t->SetText(scoretext);
     // 7. The toggle is the pause state, with a pause asked for while the chart was loading.
+    // Escape (a phone's back button) works the pause button: it pauses, and on the pause
+    // panel it continues.
+    if (engine::Input::GetKeyDown(engine::KeyCode::Escape) && ToggleOnPause && ToggleOnPause->IsInteractable())
+        ToggleOnPause->SetIsOn(!ToggleOnPause->isOn());
     if (pauseAsked_ && loader_ && loader_->chartLoaded()) {
         pauseAsked_ = false;
         RequestPause();

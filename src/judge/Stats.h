@@ -14,6 +14,9 @@
 // (object), "Canvas" (holds the banners). Any of them may be missing; what it shows is then
 // skipped. The sprites, banner templates and clips are public fields.
 //
+// Escape (which a phone's back button sends) works the pause button: it pauses, and while
+// paused it continues.
+//
 // A pause asked for by the app (focus loss, return from suspension) during the loader's wait,
 // before the chart has loaded, is remembered and applied in the frame the chart has loaded,
 // if that chart may be paused.

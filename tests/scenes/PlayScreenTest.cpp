@@ -120,11 +120,13 @@ TEST(PlayScreen, PauseAndFocusLossHoldTheClockAndTheNotes) {
     Play plain = RunPlay(base);
     ASSERT_EQ(plain.report.judgments.size(), 10u);
 
-    json byButton = base, byFocus = base;
+    json byButton = base, byFocus = base, byKey = base;
     byButton["events"] = {{{"frame", 260}, {"click", "OnPause"}}, {{"frame", 360}, {"click", "Continue"}}};
     byFocus["events"] = {{{"frame", 260}, {"focus", false}}, {{"frame", 300}, {"focus", true}},
                          {{"frame", 360}, {"click", "Canvas/PausePanel/Continue"}}};
-    for (const json& paused : {byButton, byFocus}) {
+    // Escape (a phone's back button) pauses, and on the pause panel continues.
+    byKey["events"] = {{{"frame", 260}, {"key", "Escape"}}, {{"frame", 360}, {"key", "Escape"}}};
+    for (const json& paused : {byButton, byFocus, byKey}) {
         Play p = RunPlay(paused);
         ASSERT_EQ(p.exitCode, 0) << p.report.message;
         EXPECT_TRUE(p.report.warnings.empty()) << p.report.warnings[0];
@@ -157,7 +159,7 @@ TEST(PlayScreen, PauseAndFocusLossHoldTheClockAndTheNotes) {
     // A chart that does not allow pausing ignores focus loss, and its pause button takes no click.
     json fixed = Scenario("Drills", 4, {{"frameRate", 120}, {"state", {{"isAutoPlay", true}}}, {"until", {{"frames", 640}}}});
     Play unpaused = RunPlay(fixed);
-    fixed["events"] = {{{"frame", 200}, {"focus", false}}, {{"frame", 260}, {"click", "OnPause"}}};
+    fixed["events"] = {{{"frame", 200}, {"focus", false}}, {{"frame", 260}, {"click", "OnPause"}}, {{"frame", 300}, {"key", "Escape"}}};
     Play tried = RunPlay(fixed);
     ASSERT_EQ(unpaused.report.judgments.size(), 4u);
     ASSERT_EQ(tried.report.judgments.size(), 4u);
