@@ -16,6 +16,7 @@
 #include "engine/core/Log.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/storage/CommandLine.h"
+#include "engine/storage/DataFolderLock.h"
 #include "scenes/GameController.h"
 #include "scenes/SceneList.h"
 #include "state/StaticThings.h"
@@ -75,6 +76,13 @@ int RunGame(const std::vector<std::string>& args, const std::string& /*executabl
             return 2;
         }
         ro.dataFolder = paths->Folder();
+    }
+    // One instance per data folder: a second one would write its whole copy of the stored state
+    // over the first one's. Held until the run ends.
+    auto folderLock = engine::DataFolderLock::Acquire(ro.dataFolder);
+    if (!folderLock) {
+        std::fprintf(stderr, "tovarin: %s\n", folderLock.error().c_str());
+        return 4;
     }
     if (o.contentDir) {
         ro.content.root = *o.contentDir;

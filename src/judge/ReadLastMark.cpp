@@ -17,6 +17,7 @@
 #include "state/FreshRecords.h"
 #include "state/StaticThings.h"
 #include "state/StringTable.h"
+#include "state/StoredWrites.h"
 
 namespace {
 
@@ -132,7 +133,7 @@ void ReadLastMark::DetectAutoplay() {
     }
     engine::PlayerPrefs::SetString("Profile", engine::ToJson(profile));
     engine::PlayerPrefs::SetString("save", saveDocument);
-    if (engine::Status status = engine::PlayerPrefs::Save(); !status) engine::Log::Error(status.error());
+    tovarin::SaveStoredState();  // a failure is kept, retried and told
 }
 
 void ReadLastMark::SendMessage(std::string str, float time) {

@@ -11,6 +11,7 @@
 #include "shell/SceneTransitions.h"
 #include "shell/ToScene.h"
 #include "state/StaticThings.h"
+#include "state/StoredWrites.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ void OpenForFirstTime::FirstRun() {
         state->SaveProfile();
     } else {
         engine::PlayerPrefs::SetString("Profile", engine::ToJson(StaticThings::profile));
-        if (engine::Status status = engine::PlayerPrefs::Save(); !status) engine::Log::Error(status.error());
+        tovarin::SaveStoredState();  // a failure is kept, retried and told
     }
     if (auto* boot = GetComponent<BootIntroduction>()) boot->Boot();
     if (state != nullptr) state->SaveSettings();

@@ -5,6 +5,7 @@
 #include "engine/storage/PreferenceStore.h"
 #include "shell/OpenForFirstTime.h"
 #include "state/StaticThings.h"
+#include "state/StoredWrites.h"
 
 void PrivatePolicy::Start() { didAcceptPolicy = engine::PlayerPrefs::GetString(kPolicyKey); }
 
@@ -30,7 +31,7 @@ void PrivatePolicy::Refuse() {
 void PrivatePolicy::Store(const char* value) {
     didAcceptPolicy = value;
     engine::PlayerPrefs::SetString(kPolicyKey, value);
-    if (engine::Status status = engine::PlayerPrefs::Save(); !status) engine::Log::Error(status.error());
+    tovarin::SaveStoredState();  // a failure is kept, retried and told
 }
 
 void PrivatePolicy::ShowPanels(bool shown) {

@@ -8,6 +8,7 @@
 #include "engine/storage/PreferenceStore.h"
 #include "state/StaticThings.h"
 #include "state/StoredRecords.h"
+#include "state/StoredWrites.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ void Show(const engine::Handle<engine::GameObject>& object, bool shown) {
 
 void StoreProfile(const Profile& profile) {
     engine::PlayerPrefs::SetString(kProfileKey, engine::ToJson(profile));
-    if (engine::Status status = engine::PlayerPrefs::Save(); !status) engine::Log::Error(status.error());
+    tovarin::SaveStoredState();  // a failure is kept, retried and told
 }
 
 }  // namespace

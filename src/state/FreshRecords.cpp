@@ -8,6 +8,9 @@
 #include "engine/storage/JsonRecord.h"
 #include "engine/storage/PreferenceStore.h"
 #include "state/Settings.h"
+#include "state/SettingsRanges.h"
+#include "state/StoredRecords.h"
+#include "state/StoredWrites.h"
 #include "state/StaticThings.h"
 
 Profile ReadFreshProfile() {
@@ -33,10 +36,10 @@ int ReadSettingsChart() {
     const std::string folder = engine::DataPaths::persistentDataPath();
     if (folder.empty()) return 0;
     const std::filesystem::path path = std::filesystem::path(folder) / "Settings.json";
-    engine::Result<std::string> text = engine::ReadFile(path);
+    engine::Result<std::string> text = tovarin::ReadStoredDocument(path);
     if (!text) return 0;
     engine::Result<Settings> settings = engine::ParseRecord<Settings>(*text, "Settings.json");
-    return settings ? settings->Chart : 0;
+    return settings ? SettingsRanges::kChart.Clamp(settings->Chart) : 0;
 }
 
 void ChangeProfile(const std::function<void(Profile&)>& change) {
@@ -48,7 +51,7 @@ void ChangeProfile(const std::function<void(Profile&)>& change) {
         return;
     }
     engine::PlayerPrefs::SetString("Profile", engine::ToJson(StaticThings::profile));
-    if (engine::Status status = engine::PlayerPrefs::Save(); !status) engine::Log::Error(status.error());
+    tovarin::SaveStoredState();
 }
 
 int UnlockLevel(const Profile& profile, int id) {

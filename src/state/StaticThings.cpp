@@ -11,12 +11,22 @@
 #include "engine/storage/SetAside.h"
 #include "engine/storage/TextUtil.h"
 #include "state/StoredRecords.h"
+#include "state/StoredWrites.h"
 #include "state/Toast.h"
+
+namespace {
+constexpr float kSaveFailureNoticeSeconds = 5;
+}  // namespace
 
 StaticThings::StaticThings() {
     commands_.Add("SaveProfile", [this] { SaveProfile(); });
     commands_.Add("SaveSettings", [this] { SaveSettings(); });
     commands_.Add("CheckSave", [this] { CheckSave(); });
+}
+
+void StaticThings::Update() {
+    // A save that failed anywhere (this scene's controls, the results screen) is told here.
+    if (std::string notice = tovarin::TakeSaveFailureNotice(); !notice.empty()) SendMessage(notice, kSaveFailureNoticeSeconds);
 }
 
 void StaticThings::SendMessage(std::string str, float time) { StartCoroutine(MSGStopTime(std::move(str), time)); }
@@ -34,7 +44,7 @@ bool StaticThings::StoringRefused(std::string_view what) {
 void StaticThings::SaveProfile() {
     if (StoringRefused("the profile")) return;
     engine::PlayerPrefs::SetString("Profile", engine::ToJson(profile));
-    if (engine::Status status = engine::PlayerPrefs::Save(); !status) engine::Log::Error(status.error());
+    tovarin::SaveStoredState();
 }
 
 void StaticThings::SaveSettings() {
@@ -51,9 +61,7 @@ void StaticThings::CreateJsonFile(const Settings& set, std::string_view path) {
                            ": it is an unreadable settings file that could not be kept aside");
         return;
     }
-    if (engine::Status status = engine::WriteFileAtomically(target, engine::ToJson(set)); !status) {
-        engine::Log::Error(status.error());
-    }
+    tovarin::WriteSettingsDocument(target, engine::ToJson(set));
 }
 
 void StaticThings::CheckSave() {
@@ -124,4 +132,5 @@ void StaticThings::ResetStatics() {
     PlotToUnlock.reset();
     contentError.clear();
     settingsWriteRefusal_.clear();
+    tovarin::ResetStoredWrites();
 }

@@ -11,10 +11,16 @@
 // order: the toast template, the language list, the song catalogue, CheckSave, the profile, the
 // story catalogue, the profile's arrays resized and stored, the settings file, the save record.
 //
-// Stored documents that cannot be read ("Settings.json", the preference entries "Profile" and
-// "save") are never overwritten while they are the only copy: the unreadable text is kept as
-// "<name>.corrupt-<YYYYMMDD-HHMMSS>" in the data folder, that one document starts over from its
-// first-run record, and a toast tells the player once.
+// Stored documents ("Settings.json", the preference entries "Profile" and "save") are read field
+// by field: a field that cannot be read takes its first-run value and the others are kept. A
+// document that cannot be read at all (not JSON, not an object, over 16 MB) starts over from its
+// first-run record. Either way the stored text is never lost while it is the only copy: it is
+// kept as "<name>.corrupt-<YYYYMMDD-HHMMSS>" in the data folder, and a toast tells the player
+// once, naming the fields. Stored settings are brought into their ranges (SettingsRanges.h) in
+// the shared state; the file keeps its values until the next SaveSettings.
+//
+// Before loading, the load writes again whatever an earlier save could not write
+// (state/StoredWrites.h) and then reads those unsaved values, not the older ones on disk.
 //
 // Packaged tables that are missing or malformed ("Languages", "ChapterList", the story
 // catalogue) are fatal: the load sets `contentError` to a message naming the table, logs it
@@ -91,6 +97,8 @@ public:
 
     /// The start-up load (see the top of this file).
     void Awake() override;
+    /// Shows the notice of a save that failed (state/StoredWrites.h).
+    void Update() override;
 
     /// Resizes a stored per-item array to `list` items: the stored values are kept when they
     /// fit, an array longer than `list` is reset to zeros, an absent one gives zeros.
@@ -136,9 +144,10 @@ private:
     void LoadSettingsFile();
     void LoadSaveRecord();
     void FailContent(std::string message);
-    // Keeps the unreadable text of a stored document and tells the player.
+    // Keeps the unreadable text of a stored document, logs `outcome` (what the load did instead)
+    // and tells the player.
     void KeepUnreadable(std::string_view name, std::string_view text, std::string_view problem,
-                        std::string_view notice);
+                        std::string_view outcome, std::string_view notice);
     [[nodiscard]] static bool StoringRefused(std::string_view what);
 
     /// Why "Settings.json" must not be overwritten (unreadable and not movable); empty if it may.

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/storage/AtomicFile.h"
+#include "engine/storage/TextUtil.h"
+#include "state/SettingsRanges.h"
 #include "state/StaticThings.h"
 
 namespace tovarin {
@@ -16,6 +19,16 @@ SongSave EmptySongSave(int slots) {
 }
 
 }  // namespace
+
+engine::Result<std::string> ReadStoredDocument(const std::filesystem::path& path) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (!ec && size > kMaxStoredDocumentBytes) {
+        return engine::Error{engine::Quoted(path.string()) + " holds " + std::to_string(size) +
+                             " bytes, more than a stored document may (" + std::to_string(kMaxStoredDocumentBytes) + ")"};
+    }
+    return engine::ReadFile(path);
+}
 
 Profile FirstRunProfile(int songCount) {
     Profile p;
@@ -85,12 +98,12 @@ void ApplySettings(const Settings& settings, const Tovarin::SongList::Songlist& 
     StaticThings::ChosenPlotMemo = StaticThings::UpdateSongs(&settings.EachPlotID, branches);
     StaticThings::CharaSkin = settings.CharaSkin;
     StaticThings::choosedChart = settings.SongSelected;
-    StaticThings::offset = settings.Offset;
-    StaticThings::shownotesoffset = settings.ShowNotesOffset;
-    StaticThings::noteDistance = settings.NoteDistance;
-    StaticThings::speed = settings.Speed;
-    StaticThings::backgroundLight = settings.BackGroundLight;
-    StaticThings::tempoLineLight = settings.TempoLineLight;
+    StaticThings::offset = SettingsRanges::kOffset.Clamp(settings.Offset);
+    StaticThings::shownotesoffset = SettingsRanges::kShowNotesOffset.Clamp(settings.ShowNotesOffset);
+    StaticThings::noteDistance = SettingsRanges::kNoteDistance.Clamp(settings.NoteDistance);
+    StaticThings::speed = SettingsRanges::kSpeed.Clamp(settings.Speed);
+    StaticThings::backgroundLight = SettingsRanges::kBackGroundLight.Clamp(settings.BackGroundLight);
+    StaticThings::tempoLineLight = SettingsRanges::kTempoLineLight.Clamp(settings.TempoLineLight);
     StaticThings::isAutoPlay = settings.Auto;
     StaticThings::isSE = settings.SE;
     StaticThings::isADNS = settings.ADNS;

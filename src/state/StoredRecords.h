@@ -4,6 +4,11 @@
 // settings document built from the shared state. Pure functions of their inputs and of
 // StaticThings' statics, so the start-up load and the fuzzers share them.
 
+#include <cstddef>
+#include <filesystem>
+#include <string>
+
+#include "engine/storage/Result.h"
 #include "state/PlotRoot.h"
 #include "state/Profile.h"
 #include "state/Save.h"
@@ -19,6 +24,14 @@ inline constexpr int kNewSongScoreSlots = 4;
 inline constexpr int kStoredSongMinScoreSlots = 3;
 /// Text of the first-run self-introduction.
 inline constexpr const char* kFirstRunIntroduction = "这个人刚苏醒，还没来得及写点什么。";
+
+/// Stored documents larger than this are unreadable: no player's settings, profile or scores come
+/// near it, and reading a runaway file at every scene change would stall the game.
+inline constexpr std::size_t kMaxStoredDocumentBytes = std::size_t{16} << 20;
+
+/// The text of a stored file, or an error for a missing or unreadable file or one larger than
+/// kMaxStoredDocumentBytes (which is not read).
+engine::Result<std::string> ReadStoredDocument(const std::filesystem::path& path);
 
 /// The first-run profile for a catalogue of `songCount` songs (all locked, no tags).
 Profile FirstRunProfile(int songCount);
@@ -38,8 +51,9 @@ void NormaliseSave(Save& save, int songCount);
 /// the song catalogue and `Plots` to the story catalogue with plot 0 open.
 void NormaliseProfile(Profile& profile, int songCount, int plotCount);
 
-/// Copies a settings document into the shared state, resizing its arrays to the catalogues.
-/// A remembered story chapter outside the story catalogue falls back to chapter 0.
+/// Copies a settings document into the shared state, resizing its arrays to the catalogues and
+/// bringing each player setting into its range (SettingsRanges.h). A remembered story chapter
+/// outside the story catalogue falls back to chapter 0.
 void ApplySettings(const Settings& settings, const Tovarin::SongList::Songlist& songs,
                    const Tovarin::PlotClass::PlotRoot& plots);
 

@@ -4,8 +4,9 @@
 //
 // The template holds, among its children, a text element that receives the message and an
 // animator whose trigger "tar" plays the closing animation. Each toast makes its own panel;
-// several may be on screen at once. The routine belongs to the component that starts it, so a
-// scene change stops it and the panel goes with the scene.
+// several may be on screen at once, stacked downwards so that each can be read. The routine
+// belongs to the component that starts it, so a scene change stops it and the panel goes with
+// the scene.
 
 #include <functional>
 #include <memory>

@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "engine/ui/Text.h"
+#include "state/FreshRecords.h"
 #include "state/StateTestSupport.h"
 
 namespace {
@@ -28,12 +32,13 @@ std::vector<std::string> ShownToasts(engine::Scene& scene) {
 TEST(StoredDocumentRecovery, AnUnreadableDocumentIsKeptAndStartsOverAlone) {
     const std::vector<Corruption> cases = {
         {"settings syntax", Document::Settings, "{\"Speed\": 120,", "设置文件无法读取，已保留备份并恢复默认设置"},
-        {"settings wrong type", Document::Settings, "{\"Speed\": \"fast\"}", "设置文件无法读取，已保留备份并恢复默认设置"},
+        {"settings over the size limit", Document::Settings, "{\"Speed\": 120, \"pad\": \"" + std::string(16 << 20, 'x') + "\"}",
+         "设置文件无法读取，已保留备份并恢复默认设置"},
         {"settings not an object", Document::Settings, "[1, 2]", "设置文件无法读取，已保留备份并恢复默认设置"},
         {"profile syntax", Document::Profile, "{\"username\": \"Mira\", \"coins\": 12", "玩家资料无法读取，已保留备份并使用新的资料"},
-        {"profile wrong type", Document::Profile, "{\"coins\": [1]}", "玩家资料无法读取，已保留备份并使用新的资料"},
+        {"profile over the size limit", Document::Profile, "{\"coins\": 5, \"username\": \"" + std::string(16 << 20, 'x') + "\"}",
+         "玩家资料无法读取，已保留备份并使用新的资料"},
         {"save syntax", Document::Save, "{\"Scores\": [{\"scores\": [", "成绩存档无法读取，已保留备份并使用新的存档"},
-        {"save wrong type", Document::Save, "{\"Scores\": 5}", "成绩存档无法读取，已保留备份并使用新的存档"},
     };
     for (const Corruption& c : cases) {
         SCOPED_TRACE(c.name);
@@ -64,7 +69,7 @@ TEST(StoredDocumentRecovery, AnUnreadableDocumentIsKeptAndStartsOverAlone) {
 
         const auto copies = FilesStartingWith(data, prefix);
         ASSERT_EQ(copies.size(), 1u) << "one copy of the unreadable text";
-        EXPECT_EQ(ReadText(copies[0]), c.text) << "kept byte for byte";
+        EXPECT_TRUE(ReadText(copies[0]) == c.text) << "kept byte for byte";
 
         // That document starts over; the others are as stored.
         EXPECT_EQ(StaticThings::profile.coins, c.document == Document::Profile ? 0 : 77);
@@ -120,6 +125,111 @@ TEST(StoredDocumentRecovery, ASettingsFileThatCannotBeKeptAsideIsNotReplaced) {
         things.SaveSettings();
         EXPECT_TRUE(fs::is_directory(data / "Settings.json")) << "and the unreadable file stays as it was";
     }
+}
+
+TEST(StoredDocumentRecovery, OnlyTheUnreadableFieldsOfADocumentStartOver) {
+    TempFolder dir;
+    const fs::path data = dir.path() / "data";
+    { GameRun(data).Boot(); }
+    const std::string settings =
+        R"({"SongSelected": "Test/first", "EachSongID": [2, 1], "Offset": 30, "Speed": 95.5, "NoteDistance": 600,
+            "SE": false})";
+    WriteText(data / "Settings.json", settings);
+    {
+        engine::PreferenceStore prefs(data);
+        prefs.SetString("Profile", R"({"username": "Mira", "coins": 500, "Unlocked": "all", "Tags": ["New"]})");
+        prefs.SetString("save", R"({"Scores": [{"scores": [{"score": 900000, "rank": 4.5}]},
+                                               {"scores": [{"score": "high", "rank": 3.5}]}]})");
+        ASSERT_TRUE(prefs.Flush().ok());
+    }
+
+    engine::LogCapture log;
+    GameRun run(data);
+    run.Boot();
+
+    // The readable fields are kept; only the bad ones take their first-run value.
+    EXPECT_EQ(StaticThings::choosedChart, "Test/first");
+    EXPECT_EQ(StaticThings::ChosenMemory, (std::vector<int>{2, 1}));
+    EXPECT_EQ(StaticThings::offset, 30);
+    EXPECT_EQ(StaticThings::speed, 80);
+    EXPECT_EQ(StaticThings::noteDistance, 600);
+    EXPECT_FALSE(StaticThings::isSE);
+    EXPECT_EQ(StaticThings::profile.username, "Mira");
+    EXPECT_EQ(StaticThings::profile.coins, 500);
+    EXPECT_EQ(StaticThings::profile.Unlocked, std::vector<int>(5, 0));
+    EXPECT_EQ(StaticThings::profile.Tags, std::vector<std::string>{"New"});
+    EXPECT_EQ(StaticThings::save.Scores[0].scores[0].score, 900000);
+    EXPECT_EQ(StaticThings::save.Scores[1].scores[0].score, 0);
+    EXPECT_FLOAT_EQ(StaticThings::save.Scores[1].scores[0].rank, 3.5f);
+
+    // Each original is kept, the stored documents are readable again, and the notices name the fields.
+    EXPECT_EQ(FilesStartingWith(data, "Settings.json.corrupt-").size(), 1u);
+    EXPECT_EQ(FilesStartingWith(data, "Profile.corrupt-").size(), 1u);
+    EXPECT_EQ(FilesStartingWith(data, "save.corrupt-").size(), 1u);
+    EXPECT_EQ(engine::ParseRecord<Settings>(ReadText(data / "Settings.json"), "Settings.json")->Offset, 30);
+    EXPECT_EQ(StoredRecord<Profile>(run.prefs(), "Profile").coins, 500);
+    EXPECT_EQ(StoredRecord<Save>(run.prefs(), "save").Scores[0].scores[0].score, 900000);
+    const auto toasts = ShownToasts(run.engine().activeScene());
+    ASSERT_EQ(toasts.size(), 3u);
+    EXPECT_NE(toasts[0].find("Unlocked"), std::string::npos) << toasts[0];
+    EXPECT_NE(toasts[1].find("Speed"), std::string::npos) << toasts[1];
+    EXPECT_NE(toasts[2].find("Scores"), std::string::npos) << toasts[2];
+    EXPECT_TRUE(log.Contains("Scores[1].scores[0].score"));
+}
+
+TEST(StoredDocumentRecovery, StoredSettingsAreBroughtIntoTheirRangesWithoutRewritingTheFile) {
+    struct Case {
+        const char* document;
+        int offset, shownotesoffset, speed, noteDistance;
+        float backgroundLight, tempoLineLight;
+        int chart;
+    };
+    const std::vector<Case> cases = {
+        {R"({"Offset": -100000, "ShowNotesOffset": -9999, "Speed": 0, "NoteDistance": -5,
+             "BackGroundLight": -0.5, "TempoLineLight": -2, "Chart": -1})",
+         -500, -500, 10, 100, 0.0f, 0.0f, 0},
+        {R"({"Offset": 1000000, "ShowNotesOffset": 501, "Speed": 2147483647, "NoteDistance": 99999,
+             "BackGroundLight": 7, "TempoLineLight": 1.5, "Chart": 9})",
+         500, 500, 300, 2400, 1.0f, 1.0f, 4},
+        {R"({"Offset": -20, "ShowNotesOffset": 15, "Speed": 120, "NoteDistance": 400,
+             "BackGroundLight": 0.3, "TempoLineLight": 0.6, "Chart": 2})",
+         -20, 15, 120, 400, 0.3f, 0.6f, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.document);
+        TempFolder dir;
+        const fs::path data = dir.path() / "data";
+        WriteText(data / "Settings.json", c.document);
+        GameRun run(data);
+        StaticThings& things = run.Boot();
+        EXPECT_EQ(StaticThings::offset, c.offset);
+        EXPECT_EQ(StaticThings::shownotesoffset, c.shownotesoffset);
+        EXPECT_EQ(StaticThings::speed, c.speed);
+        EXPECT_EQ(StaticThings::noteDistance, c.noteDistance);
+        EXPECT_FLOAT_EQ(StaticThings::backgroundLight, c.backgroundLight);
+        EXPECT_FLOAT_EQ(StaticThings::tempoLineLight, c.tempoLineLight);
+        EXPECT_EQ(ReadSettingsChart(), c.chart) << "the difficulty the selection screen opens";
+        EXPECT_EQ(ReadText(data / "Settings.json"), c.document) << "the load does not rewrite the file";
+        EXPECT_TRUE(ShownToasts(run.engine().activeScene()).empty());
+        things.SaveSettings();
+        EXPECT_EQ(engine::ParseRecord<Settings>(ReadText(data / "Settings.json"), "Settings.json")->Offset, c.offset);
+    }
+}
+
+TEST(StoredDocumentRecovery, TemporaryFilesOfAKilledLastResultWriterAreSwept) {
+    TempFolder dir;
+    const fs::path data = dir.path() / "data";
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) ::_exit(0);
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+    const fs::path stray = data / (".LastMark.json.tmp." + std::to_string(child) + ".0");
+    WriteText(stray, "{\"scoreint\": 12");
+    WriteText(data / "LastMark.json", "{\"scoreint\": 7}");
+    GameRun run(data);
+    run.Boot();
+    EXPECT_FALSE(fs::exists(stray));
+    EXPECT_EQ(ReadText(data / "LastMark.json"), "{\"scoreint\": 7}");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "engine/ui/Text.h"
 #include "state/StateTestSupport.h"
 #include "state/Toast.h"
+#include "support/UiProbe.h"
 
 namespace {
 
@@ -97,6 +98,39 @@ TEST_F(ToastTest, AToastStopsWithItsSceneAndNeedsNoTemplateToFail) {
     other->SendMessage("nowhere", 1);
     EXPECT_TRUE(Panels(run.engine().activeScene()).empty());
     EXPECT_TRUE(log.Contains("Notes/Tips"));
+}
+
+TEST_F(ToastTest, ToastsOnScreenTogetherAreStackedSoEachCanBeRead) {
+    // The box of each panel: the element that holds its text.
+    const auto boxes = [&] {
+        std::vector<engine::Rect> found;
+        for (engine::Transform* root : scene.RootTransforms()) {
+            if (root->gameObject().name != "Tips") continue;
+            auto* text = root->gameObject().GetComponentInChildren<engine::Text>();
+            found.push_back(testsupport::ScreenRectOf(&text->transform().parent()->gameObject(), "toast box"));
+        }
+        return found;
+    };
+    const auto overlap = [](const engine::Rect& a, const engine::Rect& b) {
+        return a.xMin() < b.xMax() && b.xMin() < a.xMax() && a.yMin() < b.yMax() && b.yMin() < a.yMax();
+    };
+    things.SendMessage("one", 1);
+    things.SendMessage("two", 5);
+    things.SendMessage("three", 5);
+    Frames(1);
+    auto shown = boxes();
+    ASSERT_EQ(shown.size(), 3u);
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        for (std::size_t j = i + 1; j < shown.size(); ++j) EXPECT_FALSE(overlap(shown[i], shown[j])) << i << " and " << j;
+    const engine::Rect first = shown[0];
+
+    // A toast that has gone frees its place for the next one.
+    Frames(60 * 2);
+    things.SendMessage("four", 5);
+    Frames(1);
+    shown = boxes();
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[2], first);
 }
 
 }  // namespace

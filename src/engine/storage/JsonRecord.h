@@ -32,6 +32,7 @@
 //     Result<Score> s = ParseRecord<Score>(text, "score.json");
 //     std::string text = ToJson(*s);
 
+#include <algorithm>
 #include <cmath>
 #include <concepts>
 #include <cstdint>
@@ -282,7 +283,91 @@ nlohmann::ordered_json Write(const T& value, const PathStep* path) {
 
 std::string Dump(const nlohmann::ordered_json& json, JsonStyle style);
 
+/// As Read, but what cannot be read is skipped instead of failing the whole value: a record is
+/// read field by field and an array element by element, and a value of the wrong type leaves
+/// its field as it was (an array element at its type's default). Each skipped value is listed.
+template <class Json, class T>
+void Salvage(const Json& json, T& out, const PathStep* path, std::vector<ReadFailure>& skipped) {
+    if constexpr (Record<T>) {
+        if (json.is_object()) {
+            T::TovarinVisitFields(out, [&](std::string_view name, auto& field) {
+                const auto it = json.find(name);
+                if (it == json.end()) return;
+                const PathStep step{path, name, 0};
+                Salvage(*it, field, &step, skipped);
+            });
+            return;
+        }
+    } else if constexpr (IsVector<T>::value) {
+        if (json.is_array()) {
+            T values;
+            values.reserve(json.size());
+            std::size_t index = 0;
+            for (const auto& element : json) {
+                const PathStep step{path, {}, index++};
+                typename T::value_type value{};
+                Salvage(element, value, &step, skipped);
+                values.push_back(std::move(value));
+            }
+            out = std::move(values);
+            return;
+        }
+    }
+    T value = out;  // a failed read may have changed part of it
+    if (auto failure = Read(json, value, path)) {
+        skipped.push_back(std::move(*failure));
+    } else {
+        out = std::move(value);
+    }
+}
+
 }  // namespace records
+
+/// A record read field by field: what could be read, and what could not.
+template <class T>
+struct Salvaged {
+    T value;
+    /// One message per value left out, naming its key path ("Scores[1].scores[0].score: expected
+    /// an integer, got string"); empty when the whole document was read.
+    std::vector<std::string> skipped;
+    /// The top-level fields that hold a skipped value, in document order, each once.
+    std::vector<std::string> fields;
+    /// Those of `fields` whose whole value was skipped (so `value` holds their default).
+    std::vector<std::string> wholeFields;
+};
+
+/// Reads `text` as one record of type T keeping every value that can be read (records::Salvage).
+/// Fails only when the text is not JSON or not an object. Never throws.
+template <records::Record T>
+Result<Salvaged<T>> SalvageRecord(std::string_view text, std::string_view sourceName) {
+    Result<nlohmann::json> document = ParseJsonText(text, sourceName);
+    if (!document) return Error{document.error()};
+    if (!document->is_object()) return Error{std::string(sourceName) + ": expected an object, got " + records::Describe(*document)};
+    Salvaged<T> result{};
+    std::vector<records::ReadFailure> skipped;
+    records::Salvage(*document, result.value, nullptr, skipped);
+    for (const records::ReadFailure& f : skipped) {
+        result.skipped.push_back(f.path + ": " + f.message);
+        const std::string field = f.path.substr(0, f.path.find_first_of(".["));
+        if (std::find(result.fields.begin(), result.fields.end(), field) == result.fields.end())
+            result.fields.push_back(field);
+        if (f.path == field) result.wholeFields.push_back(field);
+    }
+    return result;
+}
+
+/// Sets each field of `to` named in `names` to the same field of `from`.
+template <records::Record T>
+void CopyFields(T& to, const T& from, const std::vector<std::string>& names) {
+    T::TovarinVisitFields(to, [&](std::string_view name, auto& field) {
+        if (std::find(names.begin(), names.end(), name) == names.end()) return;
+        T::TovarinVisitFields(from, [&](std::string_view fromName, const auto& source) {
+            if constexpr (std::is_same_v<std::remove_cvref_t<decltype(field)>, std::remove_cvref_t<decltype(source)>>) {
+                if (fromName == name) field = source;
+            }
+        });
+    });
+}
 
 /// Reads a value of any supported type (a record, a vector of records, ...) from a parsed
 /// document. Errors name `sourceName` and the key path. Never throws.
