@@ -41,16 +41,14 @@ const FunctionClass* SegmentOrFirst(std::span<const FunctionClass> segments, flo
 
 float LanePosition(std::span<const FunctionClass> segments, float t, int speed) {
     const FunctionClass* s = SegmentOrFirst(segments, t);
-    const float k = s ? s->k : 1.0f;
-    const float b = s ? s->b : 0.0f;
-    return (static_cast<float>(speed) * kLaneUnitsPerSpeed) * (k * t + b) / 1000.0f;
+    return LanePositionIn(s ? *s : FunctionClass{kDefaultSegmentStart, 1.0f, 0.0f}, t, speed);
 }
 
 float HoldScale(std::span<const FunctionClass> segments, float hold, float hit, int speed) {
     const float s = static_cast<float>(speed);
-    if (segments.empty()) return 9.0f * hold * 0.02333f * s / 100.0f;
+    if (segments.empty()) return kHoldUnitsPerMs * hold * kHoldLengthScale * s / 100.0f;
     const FunctionClass* seg = SegmentOrFirst(segments, hit);
-    return ((seg->k * 9.0f) * hold) * 0.02333f * s / 100.0f;
+    return ((seg->k * kHoldUnitsPerMs) * hold) * kHoldLengthScale * s / 100.0f;
 }
 
 float EarliestSegmentStart(std::span<const TriangleEvents> events) {

@@ -12,13 +12,10 @@
 
 #include "chart/ChartRecords.h"
 #include "chart/FunctionClass.h"
+#include "chart/LaneConstants.h"
 
 namespace tovarin {
 
-/// Lane units per millisecond per unit of speed factor and note speed, times 1000 / speed.
-inline constexpr float kLaneUnitsPerSpeed = 6.6666665f;
-/// Start of the default segment that heads every triangle's segment list.
-inline constexpr float kDefaultSegmentStart = 10.0f;
 /// Most tempo lines a chart may carry over all its triangles; a tempo map asking for more (a
 /// beat of 0 asks for infinitely many) is refused as broken.
 inline constexpr double kMaxTempoLines = 200000;
@@ -33,6 +30,11 @@ inline constexpr double kMaxTempoLines = 200000;
 
 /// True when every segment's speed factor is >= 0, so lane positions never fall as time goes on.
 [[nodiscard]] bool LaneNeverFalls(std::span<const FunctionClass> segments);
+
+/// Lane position of `t` by `segment`.
+[[nodiscard]] inline float LanePositionIn(const FunctionClass& segment, float t, int speed) {
+    return (static_cast<float>(speed) * kLaneUnitsPerSpeed) * (segment.k * t + segment.b) / 1000.0f;
+}
 
 /// Lane position of `t`. A time before every segment (outside the chart limits, refused by the
 /// chart check) is placed by the segment that starts first.

@@ -130,7 +130,16 @@ private:
     void SortEvents();
     bool TakeScene();
     void ApplyEvents();
+    // The note pass, one record at a time in the order of its steps: time left, spawning,
+    // placing, touch target, auto play, hit notes, holds, miss; then the removal of the records
+    // queued in disabledID.
+    struct NotePassFrame;
     void MoveNotes();
+    void PlaceNote(::NoteStatus& note, const NotePassFrame& frame, float laneDistance);
+    void ArmTouchTarget(::NoteStatus& note);
+    void TakeHitNote(::NoteStatus& note);
+    void AdvanceHold(::NoteStatus& note);
+    void CountMiss(::NoteStatus& note);
     void MoveTempoLines();
     /// Returns r's object to the pool; `spawned` counts the spawned records of r's list.
     void HandBackNote(::NoteStatus& r, int& spawned);

@@ -2,6 +2,7 @@
 // and tempo-line passes (TriangleNotePass.cpp).
 
 #include "chart/ChartLoader.h"
+#include "chart/LaneModel.h"
 #include "chart/TriangleLoader.h"
 #include "engine/core/Transform.h"
 #include "engine/render/SpriteRenderer.h"
@@ -120,8 +121,7 @@ void TriangleLoader::Update() {
     // 4. Nothing is placed before the first segment is in force.
     if (!thisSpeedEvent) return;
     // 5. Lane position of the present moment.
-    NoteOffsetDistance = (static_cast<float>(StaticThings::speed) * 6.6666665f) *
-                         (thisSpeedEvent->k * runTime + thisSpeedEvent->b) / 1000.0f;
+    NoteOffsetDistance = tovarin::LanePositionIn(*thisSpeedEvent, runTime, StaticThings::speed);
     // 6, 7.
     MoveNotes();
     MoveTempoLines();

@@ -19,6 +19,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "judge/FingerTouches.h"
 #include "judge/JudgmentRules.h"
+#include "judge/JudgmentWindows.h"
 #include "judge/NoteCollider.h"
 #include "judge/NoteScript.h"
 #include "judge/Stats.h"
@@ -67,14 +68,14 @@ void TriangleLoader::SpawnNote(::NoteStatus& r) {
     if (r.NoteScript) r.NoteScript->thisNote = &r;
     const engine::Vector3 p = t.localPosition();
     if (r.kind == NoteKind::TN) {
-        t.SetLocalPosition({-7.21f, 1, p.z});
+        t.SetLocalPosition({tovarin::kTriangleNoteX, tovarin::kTriangleNoteY, p.z});
     } else {
-        t.SetLocalPosition({2 * r.positionX, 0, p.z});
+        t.SetLocalPosition({tovarin::kLaneXPerPosition * r.positionX, 0, p.z});
     }
     if (r.kind == NoteKind::LN) {
         // Sprites here have no mask interaction to turn off.
         if (r.NoteScript) r.NoteScript->HitResult = 0;
-        t.SetLocalScale({0.8f, r.holdScale, 1});
+        t.SetLocalScale({tovarin::kHoldWidth, r.holdScale, 1});
     }
     if (r.NoteScript) r.NoteScript->init();
     r.isInstantiated = true;
@@ -97,141 +98,169 @@ void TriangleLoader::SpawnCollider(::NoteStatus& r) {
     }
 }
 
+/// What every step of the note pass reads, the same for each record of one frame.
+struct TriangleLoader::NotePassFrame {
+    float speed;           ///< StaticThings::speed
+    float noteDistance;    ///< the visible lane length
+    bool accelerated;      ///< the accelerating note approach is on
+    float presentLane;     ///< NoteOffsetDistance: lane position of the present moment
+    float clockMs;         ///< the play clock's noteTime
+    float offsetMs;        ///< StaticThings::offset
+
+    /// Depth at which a note `laneDistance` ahead of the line is drawn.
+    [[nodiscard]] float Depth(float laneDistance) const {
+        return accelerated ? Approach(laneDistance) * speed : laneDistance;
+    }
+    /// The accelerating approach curve over the visible lane length.
+    [[nodiscard]] float Approach(float laneDistance) const {
+        return tovarin::AcceleratedDistance(laneDistance, noteDistance);
+    }
+};
+
 void TriangleLoader::MoveNotes() {
     disabledID.clear();
     if (!NoteStatus.empty() && !Stats::isOnPause && NoteObject && NoteColliderObject) {
-        const int speed = StaticThings::speed;
-        const float s = static_cast<float>(speed);
-        const float N = static_cast<float>(StaticThings::noteDistance);
-        const bool adns = StaticThings::isADNS;
-        const float O = NoteOffsetDistance;
-        const float clock = ChartLoader::noteTime;
-        const float offsetMs = static_cast<float>(StaticThings::offset);
-        const auto E = [N](float v) { return tovarin::AcceleratedDistance(v, N); };
-
+        const NotePassFrame frame{static_cast<float>(StaticThings::speed), static_cast<float>(StaticThings::noteDistance),
+                                  StaticThings::isADNS,  NoteOffsetDistance,
+                                  ChartLoader::noteTime, static_cast<float>(StaticThings::offset)};
         int spawnedBefore = 0;  // spawned records among those already walked
         for (std::size_t i = 0; i < NoteStatus.size(); ++i) {
-            ::NoteStatus& r = *NoteStatus[i];
-            const float d = r.positionZ - O;
-            const float t = r.hitTime - clock + offsetMs;
+            ::NoteStatus& note = *NoteStatus[i];
+            const float laneDistance = note.positionZ - frame.presentLane;
+            const float leftMs = note.hitTime - frame.clockMs + frame.offsetMs;
             // Beyond the horizon: out of view, no object, no touch target due, none spawned later.
-            if (notesMayStopEarly_ && d > N && t >= 200 && !r.isInstantiated && spawnedNotes_ == spawnedBefore)
+            if (notesMayStopEarly_ && laneDistance > frame.noteDistance && leftMs >= tovarin::kBadWindow &&
+                !note.isInstantiated && spawnedNotes_ == spawnedBefore)
                 break;
             // 1. Time left.
-            r.leftTime = t;
-
+            note.leftTime = leftMs;
             // 2. Spawning.
-            if (d <= N && !r.isInstantiated) SpawnNote(r);
-
+            if (laneDistance <= frame.noteDistance && !note.isInstantiated) SpawnNote(note);
             // 3. Placing.
-            if (r.isInstantiated) {
-                engine::GameObject* note = r.Note.Get();
-                if (r.NoteScript) r.NoteScript->leftTime = t;
-                if (d > N) HandBackNote(r, spawnedNotes_);  // the lane moved backwards; placed once more below
-                if (note) {
-                    engine::Transform& tr = note->transform();
-                    const float x = tr.localPosition().x;
-                    if (r.kind == NoteKind::TN) {
-                        tr.SetLocalPosition({-7.21f, 1, adns ? E(d) * s : d});
-                    } else if (r.kind == NoteKind::LN && t <= 0) {
-                        tr.SetLocalPosition({x, 0, 0});
-                    } else {
-                        tr.SetLocalPosition({x, 0, adns ? E(d) * s : d});
-                    }
-                    if (r.kind == NoteKind::LN) {
-                        float y = tr.localScale().y;
-                        if (t > 0) {
-                            if (adns) y = std::min((E(r.endPosition - O) - E(d)) * 31.495495f, 1000.0f);
-                        } else if (t + r.holdTime > 0) {
-                            y = adns ? std::min(E(r.endPosition - O) * 31.495495f, 1000.0f)
-                                     : r.holdScale * (t + r.holdTime) / r.holdTime;
-                        } else {
-                            y = 0;
-                        }
-                        tr.SetLocalScale({0.8f, y, 1});
-                    }
-                }
-            }
-
+            if (note.isInstantiated) PlaceNote(note, frame, laneDistance);
             // 4. Touch target.
-            if (t < 200) {
-                if (!r.NoteCollider) SpawnCollider(r);
-                if (engine::GameObject* target = r.NoteCollider.Get(); target && t <= 200) {
-                    const bool hit = IsHit(r);
-                    switch (r.kind) {
-                        case NoteKind::Drag: target->layer = kDragLayer; break;
-                        case NoteKind::Tap:
-                            if (!hit) target->layer = kTapLayer;
-                            break;
-                        case NoteKind::LN:
-                            if (!hit && t > -180) target->layer = kTapLayer;
-                            break;
-                        case NoteKind::Flick:
-                        case NoteKind::TN: target->layer = kFlickLayer; break;
-                        case NoteKind::Other: break;
-                    }
-                }
-            }
-
+            if (leftMs < tovarin::kBadWindow) ArmTouchTarget(note);
             // 5. Auto play.
-            if (StaticThings::isAutoPlay && t <= 0 && r.isInstantiated && r.NoteScript && !r.NoteScript->isHit)
-                r.NoteScript->OnHit();
-
+            if (StaticThings::isAutoPlay && leftMs <= 0 && note.isInstantiated && note.NoteScript &&
+                !note.NoteScript->isHit)
+                note.NoteScript->OnHit();
             // 6. Hit notes.
-            if (t >= -180 && t < 200 && IsHit(r)) {
-                switch (r.kind) {
-                    case NoteKind::Drag:
-                    case NoteKind::Flick:
-                    case NoteKind::TN:
-                        HandBackCollider(r);
-                        if (t <= 0) {
-                            if (r.kind == NoteKind::Drag) r.NoteScript->DragDestroy();
-                            else r.NoteScript->FlickDestroy();
-                            HandBackNote(r, spawnedNotes_);
-                            disabledID.push_back(r.NoteID);
-                        }
-                        break;
-                    case NoteKind::Tap:
-                        r.NoteScript->TapDestroy();
-                        HandBackNote(r, spawnedNotes_);
-                        HandBackCollider(r);
-                        disabledID.push_back(r.NoteID);
-                        break;
-                    default: break;
-                }
-            }
-
+            if (leftMs >= -tovarin::kGoodWindow && leftMs < tovarin::kBadWindow && IsHit(note)) TakeHitNote(note);
             // 7. Holds.
-            if (t < 200 && r.isInstantiated && r.kind == NoteKind::LN) {
-                ::NoteScript* ns = r.NoteScript;
-                if (r.NoteCollider && ns && ns->isHit) HandBackCollider(r);
-                const float end = t + r.holdTime;
-                if ((r.holdTime > 180 && end < 0) || (r.holdTime <= 180 && end <= -180)) {
-                    if (ns) ns->HoldDestroy();
-                    HandBackNote(r, spawnedNotes_);
-                    HandBackCollider(r);
-                    disabledID.push_back(r.NoteID);
-                } else if (t < -180 && end > 140) {
-                    const bool held = FingerTouches::touchCount != 0 && ns && ns->HitResult != 0;
-                    if (!held) {
-                        if (ns) ns->HitResult = 0;
-                        HandBackCollider(r);
-                        if (r.SR) r.SR->color = Unsorbed;
-                    }
-                }
-            }
-
+            if (leftMs < tovarin::kBadWindow && note.isInstantiated && note.kind == NoteKind::LN) AdvanceHold(note);
             // 8. Miss.
-            if (t < -180 && r.kind != NoteKind::LN) {
-                HandBackNote(r, spawnedNotes_);
-                HandBackCollider(r);
-                tovarin::CountJudgment(Judgment::Miss, r, *this, t);
-                disabledID.push_back(r.NoteID);
-            }
-            spawnedBefore += r.isInstantiated ? 1 : 0;
+            if (leftMs < -tovarin::kGoodWindow && note.kind != NoteKind::LN) CountMiss(note);
+            spawnedBefore += note.isInstantiated ? 1 : 0;
         }
     }
     for (int id : disabledID) RemoveFirst(NoteStatus, id);
+}
+
+void TriangleLoader::PlaceNote(::NoteStatus& note, const NotePassFrame& frame, float laneDistance) {
+    const float leftMs = note.leftTime;
+    engine::GameObject* object = note.Note.Get();
+    if (note.NoteScript) note.NoteScript->leftTime = leftMs;
+    // The lane moved backwards: the object goes back now, and is still placed once more below.
+    if (laneDistance > frame.noteDistance) HandBackNote(note, spawnedNotes_);
+    if (!object) return;
+    engine::Transform& placed = object->transform();
+    const float x = placed.localPosition().x;
+    if (note.kind == NoteKind::TN) {
+        placed.SetLocalPosition({tovarin::kTriangleNoteX, tovarin::kTriangleNoteY, frame.Depth(laneDistance)});
+    } else if (note.kind == NoteKind::LN && leftMs <= 0) {
+        placed.SetLocalPosition({x, 0, 0});
+    } else {
+        placed.SetLocalPosition({x, 0, frame.Depth(laneDistance)});
+    }
+    if (note.kind != NoteKind::LN) return;
+    // The hold's drawn length.
+    float length = placed.localScale().y;
+    const float tailDistance = note.endPosition - frame.presentLane;
+    if (leftMs > 0) {
+        if (frame.accelerated)
+            length = std::min((frame.Approach(tailDistance) - frame.Approach(laneDistance)) * tovarin::kAcceleratedHoldScale,
+                              tovarin::kMaxHoldLength);
+    } else if (leftMs + note.holdTime > 0) {
+        length = frame.accelerated
+                     ? std::min(frame.Approach(tailDistance) * tovarin::kAcceleratedHoldScale, tovarin::kMaxHoldLength)
+                     : note.holdScale * (leftMs + note.holdTime) / note.holdTime;
+    } else {
+        length = 0;
+    }
+    placed.SetLocalScale({tovarin::kHoldWidth, length, 1});
+}
+
+void TriangleLoader::ArmTouchTarget(::NoteStatus& note) {
+    const float leftMs = note.leftTime;
+    if (!note.NoteCollider) SpawnCollider(note);
+    engine::GameObject* target = note.NoteCollider.Get();
+    if (!target || leftMs > tovarin::kBadWindow) return;
+    const bool hit = IsHit(note);
+    switch (note.kind) {
+        case NoteKind::Drag: target->layer = kDragLayer; break;
+        case NoteKind::Tap:
+            if (!hit) target->layer = kTapLayer;
+            break;
+        case NoteKind::LN:
+            if (!hit && leftMs > -tovarin::kGoodWindow) target->layer = kTapLayer;
+            break;
+        case NoteKind::Flick:
+        case NoteKind::TN: target->layer = kFlickLayer; break;
+        case NoteKind::Other: break;
+    }
+}
+
+void TriangleLoader::TakeHitNote(::NoteStatus& note) {
+    switch (note.kind) {
+        case NoteKind::Drag:
+        case NoteKind::Flick:
+        case NoteKind::TN:
+            // Caught early, it is judged when it reaches the line.
+            HandBackCollider(note);
+            if (note.leftTime <= 0) {
+                if (note.kind == NoteKind::Drag) note.NoteScript->DragDestroy();
+                else note.NoteScript->FlickDestroy();
+                HandBackNote(note, spawnedNotes_);
+                disabledID.push_back(note.NoteID);
+            }
+            break;
+        case NoteKind::Tap:
+            note.NoteScript->TapDestroy();
+            HandBackNote(note, spawnedNotes_);
+            HandBackCollider(note);
+            disabledID.push_back(note.NoteID);
+            break;
+        default: break;
+    }
+}
+
+void TriangleLoader::AdvanceHold(::NoteStatus& note) {
+    const float leftMs = note.leftTime;
+    ::NoteScript* script = note.NoteScript;
+    if (note.NoteCollider && script && script->isHit) HandBackCollider(note);
+    const float tailLeftMs = leftMs + note.holdTime;
+    const bool ended = note.holdTime > tovarin::kShortHoldLength ? tailLeftMs < 0 : tailLeftMs <= -tovarin::kShortHoldTail;
+    if (ended) {
+        if (script) script->HoldDestroy();
+        HandBackNote(note, spawnedNotes_);
+        HandBackCollider(note);
+        disabledID.push_back(note.NoteID);
+    } else if (leftMs < -tovarin::kGoodWindow && tailLeftMs > tovarin::kHoldReleaseGrace) {
+        // Any finger anywhere on the screen keeps a held hold alive.
+        const bool held = FingerTouches::touchCount != 0 && script && script->HitResult != 0;
+        if (!held) {
+            if (script) script->HitResult = 0;
+            HandBackCollider(note);
+            if (note.SR) note.SR->color = Unsorbed;
+        }
+    }
+}
+
+void TriangleLoader::CountMiss(::NoteStatus& note) {
+    HandBackNote(note, spawnedNotes_);
+    HandBackCollider(note);
+    tovarin::CountJudgment(Judgment::Miss, note, *this, note.leftTime);
+    disabledID.push_back(note.NoteID);
 }
 
 void TriangleLoader::MoveTempoLines() {

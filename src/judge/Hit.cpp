@@ -1,5 +1,6 @@
 #include "judge/Hit.h"
 
+#include "chart/LaneConstants.h"
 #include "chart/NoteStatus.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -16,7 +17,7 @@ void Hit::Begin() {
     const bool flick = thisNote->kind == NoteKind::Flick;
     engine::Transform& t = transform();
     t.SetLocalEulerAngles({90, -90, -90});
-    t.SetLocalPosition({2 * thisNote->positionX, 0, 0});
+    t.SetLocalPosition({tovarin::kLaneXPerPosition * thisNote->positionX, 0, 0});
     fly_ = engine::Tweens::LocalMoveZ(t, 1600, flick ? 2.4f : 1.2f).SetEase(engine::Ease::OutCirc);
     lifetime_ = flick ? kFlickLifetime : kLifetime;
     begun_ = true;

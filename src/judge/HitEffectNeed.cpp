@@ -6,13 +6,14 @@
 #include <vector>
 
 #include "chart/NoteStatus.h"
+#include "judge/JudgmentWindows.h"
 
 namespace tovarin {
 namespace {
 
 // When a judgment can happen, in ms from the note's time (or a hold's end).
-constexpr float kEarliestTap = -200;  // taps and hold heads
-constexpr float kLatest = 180;
+constexpr float kEarliestTap = -kBadWindow;  // taps and hold heads
+constexpr float kLatest = kGoodWindow;
 // Frame steps: a judgment is seen in the pass after it, an object leaves in the frame its age
 // reaches its lifetime. Two frames at 30 frames a second.
 constexpr float kFrameSlackMs = 67;

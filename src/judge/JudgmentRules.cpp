@@ -5,24 +5,25 @@
 #include "chart/TriangleLoader.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
+#include "judge/JudgmentWindows.h"
 #include "judge/Stats.h"
 
 namespace tovarin {
 
 std::optional<Judgment> TapJudgment(float t) {
-    if (t >= 200) return std::nullopt;
-    if (t >= 180) return Judgment::Bad;
-    if (t >= 90) return Judgment::Good;
-    if (t >= 50) return Judgment::Perfect;
-    if (t >= -50) return Judgment::PurePerfect;
-    if (t >= -90) return Judgment::Perfect;
-    if (t >= -180) return Judgment::Good;
+    if (t >= kBadWindow) return std::nullopt;
+    if (t >= kGoodWindow) return Judgment::Bad;
+    if (t >= kPerfectWindow) return Judgment::Good;
+    if (t >= kPurePerfectWindow) return Judgment::Perfect;
+    if (t >= -kPurePerfectWindow) return Judgment::PurePerfect;
+    if (t >= -kPerfectWindow) return Judgment::Perfect;
+    if (t >= -kGoodWindow) return Judgment::Good;
     return std::nullopt;
 }
 
 int HoldHeadResult(float t) {
-    if (t >= -90 && t < 90) return 2;
-    if ((t >= -180 && t < -90) || t >= 90) return 1;
+    if (t >= -kPerfectWindow && t < kPerfectWindow) return 2;
+    if ((t >= -kGoodWindow && t < -kPerfectWindow) || t >= kPerfectWindow) return 1;
     return 0;
 }
 

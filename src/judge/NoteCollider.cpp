@@ -1,5 +1,6 @@
 #include "judge/NoteCollider.h"
 
+#include "chart/LaneConstants.h"
 #include "chart/NoteStatus.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider.h"
@@ -29,7 +30,7 @@ void NoteCollider::Place() {
     }
     const float left = thisNote->leftTime;
     t.SetLocalEulerAngles(AngNote);
-    t.SetLocalPosition({2 * thisNote->positionX, -0.002f * left,
+    t.SetLocalPosition({tovarin::kLaneXPerPosition * thisNote->positionX, -0.002f * left,
                         0.02f * left + 0.0001f * static_cast<float>(thisNote->NoteID)});
 }
 

@@ -1,5 +1,6 @@
 #include "judge/NoteScript.h"
 
+#include "chart/LaneConstants.h"
 #include "chart/NoteStatus.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioService.h"
@@ -10,6 +11,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "judge/Hit.h"
 #include "judge/JudgmentRules.h"
+#include "judge/JudgmentWindows.h"
 #include "judge/Stats.h"
 #include "state/StaticThings.h"
 
@@ -86,7 +88,7 @@ void NoteScript::init() {
         case NoteKind::TN: {
             t.SetLocalEulerAngles({0, 0, 0});
             t.SetLocalScale({1.3f, 1.3f, 1});
-            t.SetLocalPosition({-7.21f, 1, t.localPosition().z});
+            t.SetLocalPosition({tovarin::kTriangleNoteX, tovarin::kTriangleNoteY, t.localPosition().z});
             Show(sr, doubled ? TriangleNote_Double : TriangleNote);
             HitResult = 0;
             HitSound = Sound_Flick;
@@ -145,7 +147,7 @@ void NoteScript::TapDestroy() {
     const float t = leftTime;
     const std::optional<Judgment> j = tovarin::TapJudgment(t);
     if (!j) {
-        if (t >= 200) isHit = false;  // too early to count: the note stays in play
+        if (t >= tovarin::kBadWindow) isHit = false;  // too early to count: the note stays in play
         return;
     }
     if (*j != Judgment::Bad) {
