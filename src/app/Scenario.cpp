@@ -143,7 +143,7 @@ bool ReadPlace(Reader& r, const json& touch, const std::string& path, TouchPlace
 }
 
 bool ReadEvent(Reader& r, const json& e, const std::string& path, ScenarioEvent& out) {
-    if (!r.Object(e, path, {"at", "frame", "inScene", "touch", "click", "key", "focus", "suspend"})) return false;
+    if (!r.Object(e, path, {"at", "frame", "inScene", "touch", "click", "key", "focus", "suspend", "set"})) return false;
     bool hasAt = e.contains("at"), hasFrame = e.contains("frame");
     if (hasAt == hasFrame) return r.Fail(path, "give exactly one of \"at\" (play-clock ms) or \"frame\"");
     if (hasAt) {
@@ -163,8 +163,9 @@ bool ReadEvent(Reader& r, const json& e, const std::string& path, ScenarioEvent&
     }
 
     int kinds = 0;
-    for (const char* k : {"touch", "click", "key", "focus", "suspend"}) kinds += e.contains(k) ? 1 : 0;
-    if (kinds != 1) return r.Fail(path, "give exactly one of \"touch\", \"click\", \"key\", \"focus\" or \"suspend\"");
+    for (const char* k : {"touch", "click", "key", "focus", "suspend", "set"}) kinds += e.contains(k) ? 1 : 0;
+    if (kinds != 1)
+        return r.Fail(path, "give exactly one of \"touch\", \"click\", \"key\", \"focus\", \"suspend\" or \"set\"");
 
     if (e.contains("touch")) {
         out.kind = ScenarioEvent::Kind::Touch;
@@ -194,6 +195,23 @@ bool ReadEvent(Reader& r, const json& e, const std::string& path, ScenarioEvent&
         auto key = engine::ParseKeyCode(name);
         if (!key) return r.Fail(Reader::Join(path, "key"), "no key is named " + Shown(e["key"]) + " (try \"Space\", \"A\", \"Escape\")");
         out.key = *key;
+    } else if (e.contains("set")) {
+        out.kind = ScenarioEvent::Kind::Set;
+        const json& st = e["set"];
+        std::string sp = Reader::Join(path, "set");
+        if (!r.Object(st, sp, {"object", "value"})) return false;
+        if (!st.contains("object")) return r.Fail(Reader::Join(sp, "object"), "missing");
+        if (!st.contains("value")) return r.Fail(Reader::Join(sp, "value"), "missing");
+        if (!r.String(st["object"], Reader::Join(sp, "object"), out.setObject)) return false;
+        const json& v = st["value"];
+        if (v.is_number()) {
+            double number = 0;
+            if (!r.Number(v, Reader::Join(sp, "value"), number)) return false;
+        } else if (!v.is_boolean()) {
+            return r.Fail(Reader::Join(sp, "value"),
+                          "expected a number (slider, scroll bar) or true/false (toggle), got " + Shown(v));
+        }
+        out.setValue = v;
     } else {
         const char* k = e.contains("focus") ? "focus" : "suspend";
         out.kind = e.contains("focus") ? ScenarioEvent::Kind::Focus : ScenarioEvent::Kind::Suspend;

@@ -50,7 +50,7 @@ struct TouchPlace {
 };
 
 struct ScenarioEvent {
-    enum class Kind { Touch, Click, Key, Focus, Suspend };
+    enum class Kind { Touch, Click, Key, Focus, Suspend, Set };
 
     int index = 0;  ///< position in the file's events, for messages
     // When: exactly one of at / frame.
@@ -65,6 +65,8 @@ struct ScenarioEvent {
     std::string click;  ///< UI object name or path
     engine::KeyCode key = engine::KeyCode::None;
     bool flag = false;  ///< focus: has focus; suspend: suspended
+    std::string setObject;   ///< set: the slider, scroll bar or toggle (name or path)
+    nlohmann::json setValue;  ///< set: a number (slider, scroll bar) or true/false (toggle)
 
     /// "events[3] (at 1000)", for messages.
     [[nodiscard]] std::string Describe() const;

@@ -15,6 +15,9 @@
 #include "engine/storage/AtomicFile.h"
 #include "engine/storage/JsonRecord.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Scrollbar.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Toggle.h"
 #include "engine/ui/UIEventSystem.h"
 #include "engine/ui/UITestDriver.h"
 #include "scenes/SceneList.h"
@@ -211,7 +214,32 @@ void ScenarioRunner::Fire(const ScenarioEvent& e, std::vector<engine::InputEvent
         case ScenarioEvent::Kind::Suspend:
             out.emplace_back(engine::PauseEvent{e.flag});
             return;
+        case ScenarioEvent::Kind::Set:
+            return SetControl(scene, e);
     }
+}
+
+void ScenarioRunner::SetControl(engine::Scene& scene, const ScenarioEvent& e) {
+    const std::string what = e.Describe() + ": set \"" + e.setObject + "\"";
+    engine::GameObject* target = scene.Find(e.setObject);
+    if (!target) return Fail(what + ": no active object by that name or path");
+    auto* slider = target->GetComponent<engine::Slider>();
+    auto* bar = target->GetComponent<engine::Scrollbar>();
+    auto* toggle = target->GetComponent<engine::Toggle>();
+    engine::Selectable* control = slider ? static_cast<engine::Selectable*>(slider)
+                                  : bar  ? static_cast<engine::Selectable*>(bar)
+                                         : static_cast<engine::Selectable*>(toggle);
+    if (!control) return Fail(what + ": the object is not a slider, scroll bar or toggle");
+    if ((slider || bar) != e.setValue.is_number())
+        return Fail(what + (slider || bar ? ": a slider or scroll bar takes a number" : ": a toggle takes true or false"));
+    // A player cannot move a control that does not take input.
+    if (!control->IsInteractable()) {
+        report_.warnings.push_back(what + ": the control is not interactable; the event changes nothing");
+        return;
+    }
+    if (slider) slider->SetValue(e.setValue.get<float>());
+    else if (bar) bar->SetValue(e.setValue.get<float>());
+    else toggle->SetIsOn(e.setValue.get<bool>());
 }
 
 void ScenarioRunner::CheckClicks() {

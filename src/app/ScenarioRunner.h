@@ -100,6 +100,8 @@ private:
     /// At the end of a frame: whether the probe is due now.
     bool ProbeIsDue(const ScenarioProbe& p, std::optional<float> runTime) const;
     void Fire(const ScenarioEvent& e, std::vector<engine::InputEvent>& out);
+    /// A `set` event: moves a slider or scroll bar, or switches a toggle, through its own setter.
+    void SetControl(engine::Scene& scene, const ScenarioEvent& e);
     void AfterFrame();
     void CheckClicks();
     void Stop(std::string reason, std::string message = {});
