@@ -16,7 +16,7 @@
 #include "engine/core/Scene.h"
 #include "engine/runtime/Runtime.h"
 #include "scenes/SceneList.h"
-#include "state/GameStatics.h"
+#include "app/GameStatics.h"
 #include "support/UiProbe.h"
 
 namespace settingstest {
