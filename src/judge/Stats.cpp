@@ -169,6 +169,7 @@ void Stats::SaveLastMark() {
     m.purePerfect = purePerfect;
     m.good = good;
     m.miss = bad + miss;
+    m.bad = bad;
     PlayData::LM = m;
     if (written_ && *written_ == m) return;
     const std::string folder = engine::DataPaths::persistentDataPath();

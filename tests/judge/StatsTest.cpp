@@ -155,12 +155,13 @@ TEST(Stats, TheEndIsAnnouncedOnceAndTheResultWrittenWithItsKeysInOrder) {
         ASSERT_TRUE(text.ok()) << c.name;
         EXPECT_EQ(*text, "{\"lastScore\":\"" + Stats::ScoreText(c.score) + "\",\"scoreint\":" + std::to_string(c.score) +
                              ",\"maxCombo\":9,\"perfect\":7,\"purePerfect\":6,\"good\":" + std::to_string(c.good) +
-                             ",\"miss\":" + std::to_string(c.bad + c.miss) + "}")
+                             ",\"miss\":" + std::to_string(c.bad + c.miss) + ",\"bad\":" + std::to_string(c.bad) + "}")
             << c.name;
         // A judgment after the end still reaches the result.
         ++Stats::miss;
         w.Frame();
         EXPECT_EQ(PlayData::LM->miss, c.bad + c.miss + 1) << c.name;
+        EXPECT_EQ(PlayData::LM->bad, c.bad) << c.name;
         EXPECT_NE(engine::ReadFile(w.dataFolder() / "LastMark.json")->find("\"miss\":" + std::to_string(c.bad + c.miss + 1)),
                   std::string::npos);
     }

@@ -65,10 +65,11 @@ TEST(PlayScreen, AutoPlayFromTheFirstFrameToTheEndLeavesAnAllPerfectResult) {
     EXPECT_EQ(report["stats"]["maxCombo"], 10);
     // The result as the HUD showed it, in memory, in the report and in "LastMark.json".
     json expected = {{"lastScore", "50000010"}, {"scoreint", 50000010}, {"maxCombo", 10}, {"perfect", 10},
-                     {"purePerfect", 10},       {"good", 0},             {"miss", 0}};
+                     {"purePerfect", 10},       {"good", 0},             {"miss", 0},
+                     {"bad", 0}};
     EXPECT_EQ(report["lastMark"], expected);
     std::string file = ReadText(runner->runtime().dataFolder() / "LastMark.json");
-    EXPECT_EQ(file, R"({"lastScore":"50000010","scoreint":50000010,"maxCombo":10,"perfect":10,"purePerfect":10,"good":0,"miss":0})");
+    EXPECT_EQ(file, R"({"lastScore":"50000010","scoreint":50000010,"maxCombo":10,"perfect":10,"purePerfect":10,"good":0,"miss":0,"bad":0})");
     // The all-perfect banner stands under the canvas, once.
     engine::Scene& s = runner->engine().activeScene();
     EXPECT_NE(s.Find("Canvas/AP"), nullptr);
