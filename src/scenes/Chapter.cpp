@@ -26,7 +26,7 @@
 #include "scenes/GameController.h"
 #include "scenes/MainArt.h"
 #include "scenes/MainBackdrop.h"
-#include "scenes/MainLayout.h"
+#include "scenes/ScreenKit.h"
 #include "scenes/SongChooseArt.h"
 #include "scenes/TransitionCover.h"
 #include "scenes/UiBuild.h"
@@ -64,18 +64,6 @@ public:
     std::shared_ptr<const MainArt> own;
 };
 
-engine::Image& Picture(GameObject& g, const SongChooseArt::SpritePtr& sprite, Color color, bool hit = false) {
-    auto& image = g.AddComponent<engine::Image>();
-    if (sprite) {
-        image.sprite = *sprite;
-        const engine::Vector4 b = sprite->border;
-        if (b.x > 0 || b.y > 0 || b.z > 0 || b.w > 0) image.type = engine::Image::Type::Sliced;
-    }
-    image.color = color;
-    image.raycastTarget = hit;
-    return image;
-}
-
 /// A card's entrance: it fades in and settles from slightly smaller.
 std::shared_ptr<const engine::AnimatorController> AppearController() {
     static const auto controller = [] {
@@ -103,7 +91,7 @@ std::shared_ptr<const engine::Template> CardTemplate(std::shared_ptr<const Chapt
         auto& element = root.AddComponent<engine::LayoutElement>();
         element.preferredWidth = kCardSize.x;
         element.preferredHeight = kCardSize.y;
-        Picture(root, art->shared->panel, kGlass, true);
+        Picture(root, art->shared->panel, kGlass, Hit::Take);
         root.AddComponent<engine::CanvasGroup>().alpha = 0;
         auto& choose = root.AddComponent<ChapterChoose>();
         root.AddComponent<engine::Button>().onClick.AddListener(choose, [&choose] { choose.OnClick(); });
@@ -275,7 +263,7 @@ void BuildChapter(Scene& s) {
     GameObject& chap = engine::CreateUIObject(s, "Chap");
     chap.AddComponent<engine::Canvas>().sortingOrder = 5;
     auto& stripScaler = chap.AddComponent<engine::CanvasScaler>();
-    Picture(UIObject(s, "DragArea", chap.transform(), Fill()), nullptr, Color{0, 0, 0, 0}, true);
+    Picture(UIObject(s, "DragArea", chap.transform(), Fill()), nullptr, Color{0, 0, 0, 0}, Hit::Take);
     GameObject& chapters = UIObject(s, "Chapters", chap.transform(), {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {0, -24}, {0, kCardSize.y}});
     auto& row = chapters.AddComponent<engine::HorizontalLayoutGroup>();
     row.spacing = kCardSpacing;
@@ -297,13 +285,13 @@ void BuildChapter(Scene& s) {
     GameObject& canvas = engine::CreateUIObject(s, "Canvas");
     canvas.AddComponent<engine::Canvas>().sortingOrder = 10;
     auto& scaler = canvas.AddComponent<engine::CanvasScaler>();
-    auto& layout = canvas.AddComponent<MainLayout>();
+    auto& layout = canvas.AddComponent<ShapeLayout>();
     layout.scalers = {&scaler, &stripScaler};
     canvas.AddComponent<ChapterKeys>();
     engine::Transform& c = canvas.transform();
 
     GameObject& back = UIObject(s, "Back", c, {});
-    Picture(back, keep.shared->panel, kGlass, true);
+    Picture(back, keep.shared->panel, kGlass, Hit::Take);
     Picture(UIObject(s, "Icon", back.transform(), At({-2, 0}, {44, 44})), keep.own->backIcon, Color::White());
     back.AddComponent<engine::Button>().onClick.AddListener([&s] {
         if (GameObject* load = s.FindIncludingInactive("Load"))
@@ -326,7 +314,7 @@ void BuildChapter(Scene& s) {
     layout.Place(pages, {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 76}, {300, 20}}, {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 250}, {300, 20}});
     strip.pages = &pages;
     if (keep.own->dot) strip.dot = *keep.own->dot;
-    layout.onShape = [&strip](bool tall) { strip.scale = tall ? kTallStripScale : 1.0f; };
+    layout.onShape = [&strip](ScreenShape shape) { strip.scale = shape == ScreenShape::Tall ? kTallStripScale : 1.0f; };
 
     GameObject& load = AddTransitionCover(s);
     load.AddComponent<ToScene>().FX = engine::Resources::Load<engine::AudioClip>("Sounds/Click");

@@ -9,6 +9,8 @@
 // "PlayerInfo/Username", "PlayerInfo/Coins/Amount"), "Load" (the transition cover with
 // ToChapter, ToPlots and ToSettings).
 
+#include "scenes/ScreenKit.h"
+
 namespace engine {
 class Scene;
 }
@@ -20,6 +22,16 @@ inline constexpr const char* kMainScene = "Main";
 inline constexpr int kComingSoonLine = 5;
 /// Seconds the "coming soon" toast stays.
 inline constexpr float kComingSoonSeconds = 2;
+
+/// Where the main menu's parts sit on a canvas of one shape (the menu reference, grown along
+/// the longer side): the title block and its line, the player's card and the three controls.
+struct MainPlan {
+    UIBox title, titleLine;
+    engine::TextAnchor titleAlignment;
+    UIBox playerInfo;
+    UIBox toChapter, toPlots, toSettings;
+};
+[[nodiscard]] MainPlan PlanMain(ScreenShape shape);
 
 void BuildMain(engine::Scene& scene);
 

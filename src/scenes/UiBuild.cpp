@@ -10,12 +10,16 @@ namespace tovarin::scenes {
 
 engine::GameObject& UIObject(engine::Scene& s, const std::string& name, engine::Transform& parent, const UIBox& box) {
     engine::GameObject& g = engine::CreateUIObject(s, name, &parent);
-    auto& rt = *g.GetComponent<engine::RectTransform>();
+    Place(g, box);
+    return g;
+}
+
+void Place(engine::GameObject& g, const UIBox& box) {
+    auto& rt = engine::EnsureRectTransform(g);
     rt.SetAnchors(box.anchorMin, box.anchorMax);
     rt.SetPivot(box.pivot);
     rt.SetSizeDelta(box.size);
     rt.SetAnchoredPosition(box.position);
-    return g;
 }
 
 engine::Text& Label(engine::GameObject& g, const std::string& text, int size, engine::TextAnchor alignment,

@@ -8,6 +8,19 @@
 // the routine.
 
 #include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+
+/// The name of every scene's transition cover, which other components find it by.
+inline constexpr const char* kLoadName = "Load";
+
+/// The component T on the scene's transition cover, or null when the scene has no cover or
+/// the cover has no T.
+template <class T>
+T* OnTransitionCover(engine::Scene& scene) {
+    engine::GameObject* load = scene.FindIncludingInactive(kLoadName);
+    return load ? load->GetComponent<T>() : nullptr;
+}
 
 class SceneTransition : public engine::Component {
 public:

@@ -1,0 +1,67 @@
+#include "scenes/ScreenKit.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+
+namespace tovarin::scenes {
+
+engine::Image& Picture(engine::GameObject& g, const SpritePtr& sprite, engine::Color color, Hit hit) {
+    auto& image = g.AddComponent<engine::Image>();
+    if (sprite) {
+        image.sprite = *sprite;
+        const engine::Vector4 b = sprite->border;
+        if (b.x > 0 || b.y > 0 || b.z > 0 || b.w > 0) image.type = engine::Image::Type::Sliced;
+    }
+    image.color = color;
+    image.raycastTarget = hit == Hit::Take;
+    return image;
+}
+
+AssetKeeper& KeepAssets(engine::Scene& s, const std::string& name) {
+    return s.CreateGameObject(name).AddComponent<AssetKeeper>();
+}
+
+ShapeLayout& ScreenCanvas(engine::Scene& s, const std::string& name, int order, engine::Vector2 reference) {
+    engine::GameObject& canvas = engine::CreateUIObject(s, name);
+    canvas.AddComponent<engine::Canvas>().sortingOrder = order;
+    auto& scaler = canvas.AddComponent<engine::CanvasScaler>();
+    auto& layout = canvas.AddComponent<ShapeLayout>();
+    layout.reference = reference;
+    layout.scalers = {&scaler};
+    return layout;
+}
+
+void ShapeLayout::Place(engine::GameObject& object, const UIBox& wide, const UIBox& tall) {
+    entries.push_back({&engine::EnsureRectTransform(object), wide, tall});
+}
+
+void ShapeLayout::LateUpdate() {
+    if (engine::Screen::width() != width_ || engine::Screen::height() != height_) Apply();
+}
+
+void ShapeLayout::Apply() {
+    width_ = engine::Screen::width();
+    height_ = engine::Screen::height();
+    shape_ = ShapeOf(width_, height_);
+    for (auto& scaler : scalers) {
+        if (!scaler) continue;
+        scaler->referenceResolution = ReferenceOf(shape_, reference);
+        scaler->screenMatchMode = engine::ScreenMatchMode::Expand;
+    }
+    for (auto& e : entries) {
+        if (!e.rect) continue;
+        const UIBox& box = shape_ == ScreenShape::Tall ? e.tall : e.wide;
+        e.rect->SetAnchors(box.anchorMin, box.anchorMax);
+        e.rect->SetPivot(box.pivot);
+        e.rect->SetSizeDelta(box.size);
+        e.rect->SetAnchoredPosition(box.position);
+    }
+    if (onShape) onShape(shape_);
+}
+
+}  // namespace tovarin::scenes

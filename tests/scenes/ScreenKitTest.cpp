@@ -1,0 +1,117 @@
+// The screen kit: named boxes land where the interface puts them, the main menu's layout keeps
+// its parts apart and on the canvas in both shapes, pictures slice bordered sprites.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "scenes/Main.h"
+#include "scenes/ScreenKit.h"
+#include "support/SceneProbe.h"
+#include "support/UiProbe.h"
+
+namespace {
+
+using namespace tovarin::scenes;
+using engine::Rect;
+using engine::Vector2;
+
+bool Overlap(const Rect& a, const Rect& b) {
+    return a.xMin() < b.xMax() && b.xMin() < a.xMax() && a.yMin() < b.yMax() && b.yMin() < a.yMax();
+}
+bool Inside(const Rect& inner, const Rect& outer) {
+    return inner.xMin() >= outer.xMin() && inner.yMin() >= outer.yMin() && inner.xMax() <= outer.xMax() &&
+           inner.yMax() <= outer.yMax();
+}
+
+TEST(ScreenKit, NamedBoxesCoverTheRectTheInterfaceGivesThem) {
+    const UIBox card = At({-200, 50}, {300, 100});
+    struct Case {
+        const char* what;
+        UIBox box;
+        Rect expected;  // in a 1000 x 500 parent, origin lower left
+    } cases[] = {
+        {"centred", At({-200, 50}, {300, 100}), {150, 250, 300, 100}},
+        {"pinned at the upper left", Pinned(Anchor::TopLeft, {20, -30}, {100, 40}), {20, 430, 100, 40}},
+        {"pinned at the right edge", Pinned(Anchor::Right, {-10, 0}, {100, 40}), {890, 230, 100, 40}},
+        {"pinned at the bottom", Pinned(Anchor::Bottom, {0, 10}, {200, 20}), {400, 10, 200, 20}},
+        {"fill", Fill(), {0, 0, 1000, 500}},
+        {"inset", Inset(10, 20, 30, 40), {10, 20, 960, 440}},
+        {"span", Span({0.5f, 0}, {1, 0.5f}), {500, 0, 500, 250}},
+        {"row with insets and pivot", Row(0.5f, 50).WithPivot(Anchor::BottomLeft).InsetX(160, 60).Moved({0, 2}), {160, 252, 780, 50}},
+        {"column with insets", Column(0, 8).WithPivot(Anchor::Left).InsetY(18, 18).Moved({10, 0}), {10, 18, 8, 464}},
+        {"row centred with insets", Row(1, 30).InsetX(100, 300), {100, 485, 600, 30}},
+        {"beside, right", Beside(card, Side::Right, 10, {50, 50}), {460, 275, 50, 50}},
+        {"beside, left", Beside(card, Side::Left, 10, {50, 50}), {90, 275, 50, 50}},
+        {"beside, above", Beside(card, Side::Above, 5, {100, 20}), {250, 355, 100, 20}},
+        {"beside, below", Beside(Pinned(Anchor::TopLeft, {20, -30}, {100, 40}), Side::Below, 5, {100, 20}), {20, 405, 100, 20}},
+    };
+
+    testsupport::SceneProbe probe("tovarin-kit");
+    probe.Start({.width = 1000, .height = 500, .content = testsupport::Fixture("select/content")});
+    probe.Open("Empty");
+    engine::GameObject& canvas = engine::CreateUIObject(probe.scene(), "Canvas");
+    canvas.AddComponent<engine::Canvas>();
+    std::vector<engine::GameObject*> made;
+    for (const Case& c : cases) made.push_back(&UIObject(probe.scene(), c.what, canvas.transform(), c.box));
+    probe.Frame();
+
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        EXPECT_EQ(RectIn(c.box, {1000, 500}), c.expected) << c.what;
+        const Rect shown = testsupport::ScreenRectOf(made[i], c.what);
+        EXPECT_NEAR(shown.x, c.expected.x, 1e-3) << c.what;
+        EXPECT_NEAR(shown.y, c.expected.y, 1e-3) << c.what;
+        EXPECT_NEAR(shown.width, c.expected.width, 1e-3) << c.what;
+        EXPECT_NEAR(shown.height, c.expected.height, 1e-3) << c.what;
+    }
+}
+
+TEST(ScreenKit, MainMenuPartsStayApartAndOnTheCanvasInBothShapes) {
+    for (ScreenShape shape : {ScreenShape::Wide, ScreenShape::Tall}) {
+        const Vector2 canvas = ReferenceOf(shape, kMenuReference);
+        const MainPlan plan = PlanMain(shape);
+        const std::vector<std::pair<const char*, UIBox>> parts{{"title", plan.title},
+                                                               {"player", plan.playerInfo},
+                                                               {"ToChapter", plan.toChapter},
+                                                               {"ToPlots", plan.toPlots},
+                                                               {"ToSettings", plan.toSettings}};
+        const std::string tag = shape == ScreenShape::Tall ? "tall " : "wide ";
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            const Rect r = RectIn(parts[i].second, canvas);
+            EXPECT_TRUE(Inside(r, {0, 0, canvas.x, canvas.y})) << tag << parts[i].first;
+            for (std::size_t j = i + 1; j < parts.size(); ++j)
+                EXPECT_FALSE(Overlap(r, RectIn(parts[j].second, canvas))) << tag << parts[i].first << " / " << parts[j].first;
+        }
+    }
+    EXPECT_EQ(ShapeOf(1280, 720), ScreenShape::Wide);
+    EXPECT_EQ(ShapeOf(1080, 1920), ScreenShape::Tall);
+    EXPECT_EQ(ShapeOf(800, 800), ScreenShape::Wide);
+}
+
+TEST(ScreenKit, PicturesSliceBorderedSpritesAndTakeHitsOnlyWhenAsked) {
+    testsupport::SceneProbe probe("tovarin-kit");
+    probe.Start({.content = testsupport::Fixture("select/content")});
+    probe.Open("Empty");
+    auto plain = std::make_shared<const engine::Sprite>();
+    engine::Sprite cornered;
+    cornered.border = {8, 8, 8, 8};
+    auto card = std::make_shared<const engine::Sprite>(cornered);
+
+    engine::Image& a = Picture(probe.scene().CreateGameObject("A"), plain, palette::kGold);
+    EXPECT_EQ(a.type, engine::Image::Type::Simple);
+    EXPECT_FALSE(a.raycastTarget);
+    EXPECT_EQ(a.color, palette::kGold);
+    engine::Image& b = Picture(probe.scene().CreateGameObject("B"), card, palette::kGlass, Hit::Take);
+    EXPECT_EQ(b.type, engine::Image::Type::Sliced);
+    EXPECT_TRUE(b.raycastTarget);
+    engine::Image& c = Picture(probe.scene().CreateGameObject("C"), nullptr, palette::kInk);
+    EXPECT_FALSE(c.sprite.has_value());
+}
+
+}  // namespace
