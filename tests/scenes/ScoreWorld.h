@@ -10,21 +10,13 @@
 //
 // Every game static is reset when the world is made and when it goes.
 
-#include <filesystem>
-#include <memory>
 #include <optional>
 #include <string>
 
-#include "engine/render/Rect.h"
-#include "engine/runtime/Runtime.h"
 #include "judge/LastMark.h"
 #include "state/Profile.h"
 #include "state/Save.h"
-
-namespace engine {
-class GameObject;
-class HeadlessBackend;
-}  // namespace engine
+#include "support/SceneProbe.h"
 
 namespace scoretest {
 
@@ -60,23 +52,15 @@ Profile ProfileWith(int level, int coins = 0);
 /// A save record of 216 songs of 4 scores with `score` and `rank` stored for song, difficulty.
 Save SaveWith(int song, int difficulty, int score, float rank);
 
-class ScoreWorld {
+class ScoreWorld : public testsupport::SceneProbe {
 public:
     explicit ScoreWorld(Play play);
-    ~ScoreWorld();
 
-    engine::Engine& engine() { return runtime_->engine(); }
-    void Frame(int count = 1);
     /// Loads "Score" again with the same shared state (the scene opened a second time).
     void Reopen();
 
-    engine::GameObject* Find(const std::string& path) const;
-    /// The text of the label named `name`; fails the test when there is none.
-    std::string TextOf(const std::string& name) const;
     /// The name of the sprite on the image named `name` ("" for none).
     std::string SpriteOf(const std::string& name) const;
-    /// The screen rectangle (pixels, origin lower left) of the interface object `name`.
-    engine::Rect ScreenRect(const std::string& name) const;
     /// The alpha of the image named `name`, or of the canvas group when `group`.
     float AlphaOf(const std::string& name, bool group = false) const;
     /// Presses the return control and runs frames until another scene is loaded (or 2 s);
@@ -84,15 +68,12 @@ public:
     int LeaveBack();
 
     /// The records under "Profile" and "save" now; none when absent.
-    std::optional<Profile> StoredProfile() const;
-    std::optional<Save> StoredSave() const;
+    std::optional<Profile> StoredProfile() const { return Stored<Profile>("Profile"); }
+    std::optional<Save> StoredSave() const { return Stored<Save>("save"); }
 
 private:
     void Apply();
     Play play_;
-    std::filesystem::path folder_, data_;
-    engine::HeadlessBackend* backend_ = nullptr;
-    std::unique_ptr<engine::Runtime> runtime_;
 };
 
 }  // namespace scoretest

@@ -9,23 +9,13 @@
 //
 // Every game static is reset when the world is made and when it goes.
 
-#include <filesystem>
-#include <memory>
 #include <optional>
-#include <string>
 #include <vector>
 
-#include "engine/core/Input.h"
 #include "engine/core/Vector.h"
-#include "engine/runtime/Runtime.h"
 #include "state/Profile.h"
 #include "state/Save.h"
-
-namespace engine {
-class HeadlessBackend;
-class GameObject;
-class Scene;
-}  // namespace engine
+#include "support/SceneProbe.h"
 
 namespace selecttest {
 
@@ -56,33 +46,20 @@ Profile ProfileWith(int level, int coins = 0);
 /// A save record of 15 songs with `slots` empty scores each.
 Save SaveWith(int slots = 4);
 
-class SelectWorld {
+class SelectWorld : public testsupport::SceneProbe {
 public:
     explicit SelectWorld(Options options = Options{});
-    ~SelectWorld();
 
     /// Loads "SongChoose" and runs its first frame (the world opens it once when made; again is
     /// the next start of the screen).
     void Open();
-    engine::Engine& engine() { return runtime_->engine(); }
-    engine::Scene& scene();
-    engine::HeadlessBackend& backend() { return *backend_; }
-    const std::filesystem::path& dataFolder() const { return data_; }
 
-    void Frame(int count = 1);
-    /// Injects a touch change of finger `id` (delivered in the next frame).
-    void Touch(int id, engine::TouchPhase phase, engine::Vector2 at);
     /// Finger 0 down at `from`, moved up by `dy` pixels, lifted, and the frame after the lift
     /// (when the wheel settles on the committed position).
     void Drag(engine::Vector2 from, float dy);
-    /// Finger 0 down and up at `at` (a tap).
-    void Tap(engine::Vector2 at);
     /// The screen point of the focused tile's centre, or of the tile at wheel position `n`.
     engine::Vector2 TilePoint(int n) const;
 
-    engine::GameObject* Find(const std::string& path) const;
-    /// The text of the label at `path`; fails the test when there is none.
-    std::string TextOf(const std::string& path) const;
     /// The profile stored under "Profile" now.
     Profile StoredProfile() const;
     /// How many toasts are on screen.
@@ -90,9 +67,6 @@ public:
 
 private:
     Options options_;
-    std::filesystem::path folder_, data_, overlay_;
-    engine::HeadlessBackend* backend_ = nullptr;
-    std::unique_ptr<engine::Runtime> runtime_;
 };
 
 }  // namespace selecttest
