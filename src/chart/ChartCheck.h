@@ -14,8 +14,10 @@
 //     Charts/Demo/Easy: charts[0].notesLeft[3].hitTime 5 lies before the earliest speed
 //     segment of triangle 0 (10 ms)
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "chart/ChartRecords.h"
 #include "engine/storage/Result.h"
@@ -31,5 +33,22 @@ namespace tovarin {
 
 /// The checks that need the converted records (segment times, tempo-line count); "" when fine.
 [[nodiscard]] std::string ValidateChart(const ChartsParent& chart, std::string_view sourceName);
+
+/// What the chart author's check finds.
+struct ChartReview {
+    std::string problem;                ///< the first refusal, as ValidateChart words it; "" when none
+    std::vector<std::string> warnings;  ///< "<source>: warning: ...", for what plays but not as written
+};
+
+/// The chart author's check: the game's limits above, and stricter rules for what the game plays
+/// leniently but can never judge, so that a full score would be impossible:
+///   refused: a side note whose `noteType` is not "Tap", "Drag", "Flick" or "LN"; a triangle note
+///   whose `hitSide` is not "Up", "Left" or "Right"; a hold with a negative `holdTime`;
+///   warned: easing names outside the list; a triangle entry of three items or fewer (removed
+///   when loaded, while its notes still count); notes due before the music starts (an early
+///   "SpeedFactor" allows them); and, when the music's length `musicMs` is known, notes and holds
+///   that end after the music.
+[[nodiscard]] ChartReview ReviewChart(std::string_view text, std::string_view sourceName,
+                                      std::optional<double> musicMs = std::nullopt);
 
 }  // namespace tovarin

@@ -77,8 +77,9 @@ TEST(ChartCheck, RefusesChartsOutsideTheLimitsWithAMessageNamingTheFileAndThePla
         {"beat 0", R"({"charts":[{"notesLeft":[{"hitTime":1000,"noteType":"Tap"}],"notesRight":[],"notesDown":[],"trNotes":[],"events":[]}],"timingPoints":[{"bpm":120,"beat":0,"time":0}]})",
          "asks for more than 200000 tempo lines"},
         {"too many lines over all triangles", [] {
-             const std::string entry = R"({"notesLeft":[{"hitTime":80000,"noteType":"Tap"}],"notesRight":[],"notesDown":[],"trNotes":[],"events":[]})";
-             return R"({"charts":[)" + entry + "," + entry + "," + entry + R"(],"timingPoints":[{"bpm":60000,"beat":1,"time":0}]})";
+             // Lines 10 ms apart (none before the earliest segment), 80000 per triangle.
+             const std::string entry = R"({"notesLeft":[{"hitTime":800000,"noteType":"Tap"}],"notesRight":[],"notesDown":[],"trNotes":[],"events":[]})";
+             return R"({"charts":[)" + entry + "," + entry + "," + entry + R"(],"timingPoints":[{"bpm":6000,"beat":1,"time":0}]})";
          }(),
          "(counted up to triangle 2)"},
     };

@@ -1,6 +1,9 @@
 #include "ChartTool.h"
 
 #include <algorithm>
+#include <cctype>
+#include <initializer_list>
+#include <optional>
 #include <cstdio>
 #include <ostream>
 #include <string_view>
@@ -13,7 +16,11 @@
 #include "chart/ChartLoader.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
+#include "effects/EffectLoader.h"
+#include "effects/EffectRecords.h"
+#include "engine/audiocodec/SoundFile.h"
 #include "engine/storage/AtomicFile.h"
+#include "engine/storage/JsonRecord.h"
 #include "judge/Stats.h"
 
 namespace tovarin::charttool {
@@ -34,6 +41,135 @@ int Usage(std::ostream& err) {
     return 2;
 }
 
+/// Lower-case ASCII, for file names found case-insensitively.
+std::string Lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+/// The file in `folder` named `stem` plus one of `extensions`, letter case ignored; empty if none.
+std::filesystem::path FindBeside(const std::filesystem::path& folder, std::string_view stem,
+                                 std::initializer_list<std::string_view> extensions) {
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::filesystem::path& p = it->path();
+        if (Lower(p.stem().string()) != Lower(std::string(stem))) continue;
+        for (std::string_view ext : extensions)
+            if (Lower(p.extension().string()) == ext) return p;
+    }
+    return {};
+}
+
+/// The length in ms of the song's music ("audio" beside the chart), when it can be read.
+std::optional<double> MusicMs(const std::filesystem::path& chart) {
+    const std::filesystem::path audio =
+        FindBeside(chart.parent_path().empty() ? "." : chart.parent_path(), "audio", {".ogg", ".wav", ".flac", ".mp3"});
+    if (audio.empty()) return std::nullopt;
+    auto bytes = engine::ReadFileBytes(audio);
+    if (!bytes) return std::nullopt;
+    auto seconds = engine::SoundFileSeconds(*bytes, audio.string());
+    return seconds ? std::optional<double>(*seconds * 1000.0) : std::nullopt;
+}
+
+// The message timeline of a chart ("Text" beside it), as the play screen reads it.
+struct MessageEvent {
+    int id = 0;
+    int time = 0;      ///< whole seconds after the play started
+    int duration = 0;  ///< whole seconds on screen
+    TOVARIN_RECORD(MessageEvent, id, time, duration)
+};
+struct TextRoot {
+    std::string File;  ///< the message texts: "Languages/<language>/Charts/" + File
+    std::vector<MessageEvent> Messages;
+    TOVARIN_RECORD(TextRoot, File, Messages)
+};
+
+/// One checked file: the refusal ("" for none) and the warnings, each line naming the file.
+struct Finding {
+    std::string problem;
+    std::vector<std::string> warnings;
+};
+
+Finding CheckEffects(const std::string& text, const std::string& file) {
+    Finding f;
+    auto list = engine::ParseRecord<EffectList>(text, file);
+    if (!list) {
+        f.problem = list.error();
+        return f;
+    }
+    std::string names;
+    for (std::string_view n : EffectLoader::kEffectNames) names += (names.empty() ? "" : ", ") + std::string(n);
+    for (std::size_t i = 0; i < list->Effects.size(); ++i) {
+        const EffectClass& e = list->Effects[i];
+        if (std::find(EffectLoader::kEffectNames.begin(), EffectLoader::kEffectNames.end(), e.Type) == EffectLoader::kEffectNames.end())
+            f.warnings.push_back(file + ": warning: Effects[" + std::to_string(i) + "].Type \"" + e.Type +
+                                 "\" is not an effect; the game leaves it out (effects: " + names + ")");
+    }
+    return f;
+}
+
+/// The content root a file lies in: the folder above its nearest "Charts" ancestor.
+std::optional<std::filesystem::path> ContentRootOf(const std::filesystem::path& file) {
+    const std::filesystem::path absolute = std::filesystem::absolute(file);
+    for (std::filesystem::path p = absolute.parent_path(); p.has_relative_path(); p = p.parent_path())
+        if (p.filename() == "Charts") return p.parent_path();
+    return std::nullopt;
+}
+
+Finding CheckMessages(const std::string& text, const std::string& file) {
+    Finding f;
+    auto root = engine::ParseRecord<TextRoot>(text, file);
+    if (!root) {
+        f.problem = root.error();
+        return f;
+    }
+    if (root->File.empty()) {
+        f.problem = file + ": \"File\" names no message text file (Languages/zh_hans/Charts/<File>)";
+        return f;
+    }
+    for (std::size_t i = 0; i < root->Messages.size(); ++i) {
+        const MessageEvent& m = root->Messages[i];
+        const std::string at = "Messages[" + std::to_string(i) + "]";
+        if (m.id < 0) {
+            f.problem = file + ": " + at + ".id " + std::to_string(m.id) + " is negative";
+            return f;
+        }
+        if (i > 0 && m.time < root->Messages[i - 1].time)
+            f.warnings.push_back(file + ": warning: " + at + " (time " + std::to_string(m.time) + ") comes before Messages[" +
+                                 std::to_string(i - 1) + "] (time " + std::to_string(root->Messages[i - 1].time) +
+                                 "), which holds it back until then: list the messages in time order");
+    }
+    // Inside a content root, the texts the ids name must be there.
+    if (auto content = ContentRootOf(file)) {
+        const std::filesystem::path texts = *content / "Languages" / "zh_hans" / "Charts";
+        const std::filesystem::path strings = FindBeside(texts, root->File, {".json"});
+        auto array = strings.empty() ? engine::Result<std::string>(engine::Error{"missing"}) : engine::ReadFile(strings);
+        auto parsed = array ? engine::ParseJson<std::vector<std::string>>(*array, strings.string())
+                            : engine::Result<std::vector<std::string>>(engine::Error{array.error()});
+        if (!parsed) {
+            f.problem = file + ": the message texts " + (texts / (root->File + ".json")).string() +
+                        " cannot be read (" + parsed.error() + ")";
+            return f;
+        }
+        for (std::size_t i = 0; i < root->Messages.size(); ++i)
+            if (static_cast<std::size_t>(root->Messages[i].id) >= parsed->size()) {
+                f.problem = file + ": Messages[" + std::to_string(i) + "].id " + std::to_string(root->Messages[i].id) +
+                            " names no text of " + strings.string() + " (it holds " + std::to_string(parsed->size()) + ")";
+                return f;
+            }
+    }
+    return f;
+}
+
+/// Checks one file as what its name says it is: a song's "Effect" or "Text" timeline, or a chart.
+Finding CheckFile(const std::string& text, const std::string& file) {
+    const std::string stem = Lower(std::filesystem::path(file).stem().string());
+    if (stem == "effect") return CheckEffects(text, file);
+    if (stem == "text") return CheckMessages(text, file);
+    ChartReview review = ReviewChart(text, file, MusicMs(file));
+    return {std::move(review.problem), std::move(review.warnings)};
+}
+
 int Check(const std::vector<std::string>& files, std::ostream& out, std::ostream& err) {
     if (files.empty()) return Usage(err);
     int failed = 0;
@@ -44,13 +180,15 @@ int Check(const std::vector<std::string>& files, std::ostream& out, std::ostream
             ++failed;
             continue;
         }
-        if (std::string problem = ValidateChart(*text, file); !problem.empty()) {
-            err << problem << "\n";
+        const Finding found = CheckFile(*text, file);
+        for (const std::string& warning : found.warnings) err << warning << "\n";
+        if (!found.problem.empty()) {
+            err << found.problem << "\n";
             ++failed;
         }
     }
-    if (failed) err << failed << " of " << files.size() << " chart(s) failed the check\n";
-    else out << files.size() << " chart(s) checked, no problems\n";
+    if (failed) err << failed << " of " << files.size() << " file(s) failed the check\n";
+    else out << files.size() << " file(s) checked, no problems\n";
     return failed ? 1 : 0;
 }
 
@@ -74,6 +212,16 @@ std::optional<int> ParseDifficulty(const std::string& s) {
     for (int i = 0; i < 5; ++i)
         if (s == kDifficulties[i]) return i;
     return std::nullopt;
+}
+
+/// The chart file of song folder `folder` at `difficulty`, looked for in the overlays first.
+std::filesystem::path FindChart(const std::filesystem::path& content, const std::vector<std::filesystem::path>& overlays,
+                                const std::string& folder, int difficulty) {
+    std::vector<std::filesystem::path> roots = overlays;
+    roots.push_back(content);
+    for (const auto& root : roots)
+        if (auto found = FindBeside(root / "Charts" / folder, kDifficulties[difficulty], {".json"}); !found.empty()) return found;
+    return {};
 }
 
 int Play(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, const std::filesystem::path& programFolder) {
@@ -153,7 +301,19 @@ int Play(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
             err << "tovarin-chart: the chart cannot be played: " << loadError << "\n";
             code = 1;
         }
-        if (!code && r.judgments.size() != static_cast<std::size_t>(r.totalNotes)) code = 1;
+        if (!code && r.judgments.size() != static_cast<std::size_t>(r.totalNotes)) {
+            code = 1;
+            err << "tovarin-chart: " << (static_cast<long>(r.totalNotes) - static_cast<long>(r.judgments.size()))
+                << " of the chart's " << r.totalNotes << " notes were never judged, so a full score is impossible\n";
+            // The author's check names the notes and entries that cause it.
+            if (const auto chart = FindChart(content, overlays, positional[0], *difficulty); !chart.empty()) {
+                if (auto text = engine::ReadFile(chart)) {
+                    const Finding found = CheckFile(*text, chart.string());
+                    for (const std::string& warning : found.warnings) err << warning << "\n";
+                    if (!found.problem.empty()) err << found.problem << "\n";
+                }
+            }
+        }
     }
     std::filesystem::remove_all(data, ec);
     return code;

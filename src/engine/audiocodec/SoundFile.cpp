@@ -79,6 +79,15 @@ std::string WhyFailed(SNDFILE* handle) {
 
 }  // namespace
 
+Result<double> SoundFileSeconds(std::span<const std::uint8_t> bytes, std::string_view name) {
+    OpenSound sound;
+    sound.file.bytes.assign(bytes.begin(), bytes.end());
+    sound.handle = sf_open_virtual(&MemoryFile::Io(), SFM_READ, &sound.info, &sound.file);
+    if (!sound.handle) return Error{Prefix(name) + "cannot be read: " + WhyFailed(nullptr)};
+    if (sound.info.samplerate <= 0) return Error{Prefix(name) + "has no sample rate"};
+    return static_cast<double>(sound.info.frames) / sound.info.samplerate;
+}
+
 ClipLoadResult DecodeSoundFile(std::span<const std::uint8_t> bytes, std::string_view name) {
     const std::string pre = Prefix(name);
     if (bytes.empty()) return ClipLoadResult::Fail(pre + "the file is empty");

@@ -23,6 +23,9 @@ namespace engine {
 /// message naming `name` for data libsndfile cannot read, more than two channels, or no sound.
 ClipLoadResult DecodeSoundFile(std::span<const std::uint8_t> bytes, std::string_view name);
 
+/// The length in seconds of a sound file held in memory, from its header, without decoding it.
+Result<double> SoundFileSeconds(std::span<const std::uint8_t> bytes, std::string_view name);
+
 /// Registers DecodeSoundFile for .ogg, .oga, .opus, .flac and .mp3, and behind the built-in
 /// reader for .wav (tried when the built-in one fails). Safe to call more than once.
 void RegisterSoundFileDecoders();

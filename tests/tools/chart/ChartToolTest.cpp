@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "ChartTool.h"
+#include "chart/ChartCheck.h"
 
 using tovarin::charttool::RunChartTool;
 
@@ -47,7 +48,9 @@ std::string Chart(const std::string& notesLeft, const std::string& trNotes = "[]
 }
 
 TEST_F(ChartFiles, CheckAcceptsGoodChartsAndNamesFilePlaceAndProblemOfBadOnes) {
-    const std::string good = Write("good.json", Chart(R"([{"hitTime": 500, "noteType": "Tap"}])"));
+    // Four notes: a triangle of three items or fewer is left out, with a warning.
+    const std::string good = Write("good.json", Chart(R"([{"hitTime": 500, "noteType": "Tap"}, {"hitTime": 600, "noteType": "Tap"},
+                                                          {"hitTime": 700, "noteType": "Tap"}, {"hitTime": 800, "noteType": "Tap"}])"));
     Outcome ok = Tool({"check", good});
     EXPECT_EQ(ok.code, 0) << ok.err;
     EXPECT_EQ(ok.err, "");
@@ -75,7 +78,7 @@ TEST_F(ChartFiles, CheckAcceptsGoodChartsAndNamesFilePlaceAndProblemOfBadOnes) {
         EXPECT_EQ(o.code, 1) << cases[i].text;
         EXPECT_NE(o.err.find(file + ": "), std::string::npos) << o.err;
         EXPECT_NE(o.err.find(cases[i].problem), std::string::npos) << o.err;
-        EXPECT_NE(o.err.find("1 of 2 chart(s) failed"), std::string::npos) << o.err;
+        EXPECT_NE(o.err.find("1 of 2 file(s) failed"), std::string::npos) << o.err;
     }
     Outcome missing = Tool({"check", (dir / "none.json").string()});
     EXPECT_EQ(missing.code, 1);
@@ -102,6 +105,98 @@ TEST_F(ChartFiles, StatsCountsKindsAndFindsThePeakOneSecondWindow) {
     EXPECT_EQ(Tool({"stats", Write("bad.json", "[]")}).code, 1);
 }
 
+TEST_F(ChartFiles, CheckRefusesNotesTheGameCanNeverJudgeWhileTheGameStaysLenient) {
+    struct Refusal {
+        std::string chart;
+        const char* problem;
+        bool gameRefuses;  ///< the game's own limits refuse it too
+    };
+    const std::vector<Refusal> cases = {
+        {Chart(R"([{"hitTime": 500, "noteType": "tap"}])"),
+         R"(charts[0].notesLeft[0].noteType "tap" is not one of "Tap", "Drag", "Flick", "LN")", false},
+        {Chart(R"([{"hitTime": 500, "noteType": "Tap"}, {"hitTime": 700, "noteType": "Hold"}])"),
+         R"(charts[0].notesLeft[1].noteType "Hold" is not one of)", false},
+        {Chart(R"([{"hitTime": 500, "noteType": "Tapp"}])"), R"(noteType "Tapp")", false},
+        {Chart(R"([{"hitTime": 500, "noteType": "Tap"}])", R"([{"hitTime": 600, "hitSide": "Down"}])"),
+         R"(charts[0].trNotes[0].hitSide "Down" is not one of "Up", "Left", "Right")", false},
+        {Chart(R"([{"hitTime": 500, "noteType": "LN", "holdTime": -200}])"),
+         "charts[0].notesLeft[0].holdTime -200 is negative", false},
+        // Lines every 5 ms from 0: the one at 5 ms lies before the earliest segment (10 ms).
+        {Chart(R"([{"hitTime": 500, "noteType": "Tap"}])", "[]", "[]", R"([{"bpm": 12000, "beat": 1, "time": 0}])"),
+         "timingPoints[0] (a tempo line at 5 ms) lies before the earliest speed segment", true},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].chart);
+        const std::string file = Write("refused" + std::to_string(i) + ".json", cases[i].chart);
+        Outcome o = Tool({"check", file});
+        EXPECT_EQ(o.code, 1);
+        EXPECT_NE(o.err.find(file + ": "), std::string::npos) << o.err;
+        EXPECT_NE(o.err.find(cases[i].problem), std::string::npos) << o.err;
+        EXPECT_EQ(tovarin::ParseChart(cases[i].chart, "chart").ok(), !cases[i].gameRefuses);
+    }
+}
+
+TEST_F(ChartFiles, CheckWarnsAboutNotesThatCannotBePlayedCleanAndStillPasses) {
+    std::filesystem::copy_file(std::filesystem::path(TOVARIN_PLAY_FIXTURES) / "Charts/Full/audio.wav", dir / "audio.wav");
+    struct Warning {
+        std::string chart;
+        const char* warning;
+    };
+    const std::string early = R"([{"startTime": -1000, "endTime": 0, "startValue": 1, "eventType": "SpeedFactor"}])";
+    const std::vector<Warning> cases = {
+        {Chart(R"([{"hitTime": 500, "noteType": "Tap"}])", "[]",
+               R"([{"startTime": 0, "endTime": 100, "eventType": "X", "easingType": "EaseInOut"}])"),
+         R"(unknown easing "EaseInOut")"},
+        {R"({"charts": [{"notesLeft": [{"hitTime": 500, "noteType": "Tap"}, {"hitTime": 600, "noteType": "Tap"}],
+                         "notesRight": [], "notesDown": [], "trNotes": [], "events": []},
+                        {"notesLeft": [{"hitTime": 900, "noteType": "Tap"}], "notesRight": [], "notesDown": [],
+                         "trNotes": [{"hitTime": 950, "hitSide": "Up"}], "events": [{"eventType": "X"}]}],
+             "timingPoints": []})",
+         "charts[1] holds only 3 notes and events"},
+        {Chart(R"([{"hitTime": -200, "noteType": "Tap"}, {"hitTime": 500, "noteType": "Tap"}])", "[]", early),
+         "charts[0].notesLeft[0] (hitTime -200) comes before the music starts"},
+        {Chart(R"([{"hitTime": 500, "noteType": "LN", "holdTime": 100000}])"),
+         "charts[0].notesLeft[0] (a hold ending at 100500 ms) ends after the music"},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].chart);
+        const std::string file = Write("warned" + std::to_string(i) + ".json", cases[i].chart);
+        Outcome o = Tool({"check", file});
+        EXPECT_EQ(o.code, 0) << o.err;
+        EXPECT_NE(o.err.find(file + ": warning: "), std::string::npos) << o.err;
+        EXPECT_NE(o.err.find(cases[i].warning), std::string::npos) << o.err;
+    }
+}
+
+TEST_F(ChartFiles, CheckReadsEffectAndMessageTimelinesAsWhatTheyAre) {
+    struct Case {
+        const char* name;
+        const char* text;
+        int code;
+        const char* said;  ///< in the error output; "" for nothing
+    };
+    const std::vector<Case> cases = {
+        {"Effect.json", R"({"Effects": [{"st": 1000, "et": 1400, "sv": 1, "ev": 0, "Type": "Shockwave"}]})", 0, ""},
+        {"Effect.json", R"({"Effects": [{"st": "soon", "Type": "Shockwave"}]})", 1, "Effects[0].st: expected a number"},
+        {"Effect.json", R"({"Effects": [{"st": 0, "et": 10, "Type": "Sparkle"}]})", 0,
+         R"(warning: Effects[0].Type "Sparkle" is not an effect)"},
+        {"Text.json", R"({"File": "Mine", "Messages": [{"id": 0, "time": 5, "duration": 3}]})", 0, ""},
+        {"Text.json", R"({"File": "Mine", "Messages": [{"id": "first"}]})", 1, "Messages[0].id: expected an integer"},
+        {"Text.json", R"({"File": "Mine", "Messages": [{"id": 0, "time": 9}, {"id": 1, "time": 4}]})", 0,
+         "warning: Messages[1] (time 4) comes before Messages[0] (time 9)"},
+        {"text.json", R"({"Messages": []})", 1, "\"File\" names no message text file"},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].text);
+        std::filesystem::create_directories(dir / std::to_string(i));
+        const std::string file = Write(std::to_string(i) + "/" + cases[i].name, cases[i].text);
+        Outcome o = Tool({"check", file});
+        EXPECT_EQ(o.code, cases[i].code) << o.err;
+        if (*cases[i].said) EXPECT_NE(o.err.find(file + ": " + cases[i].said), std::string::npos) << o.err;
+        else EXPECT_EQ(o.err, "");
+    }
+}
+
 TEST(ChartPlay, AutoPlayHitsEveryNotePurePerfectToTheMusicsEnd) {
     Outcome o = Tool({"play", "Full", "Ultra", "--content", TOVARIN_PLAY_FIXTURES});
     ASSERT_EQ(o.code, 0) << o.out << o.err;
@@ -116,6 +211,12 @@ TEST(ChartPlay, AutoPlayHitsEveryNotePurePerfectToTheMusicsEnd) {
     EXPECT_EQ(broken.code, 1);
     EXPECT_NE(broken.err.find("cannot be played: Charts/Broken/Ultra: line 1"), std::string::npos) << broken.err;
     EXPECT_EQ(Tool({"play", "Full", "Hardest", "--content", TOVARIN_PLAY_FIXTURES}).code, 2);
+
+    // A play that leaves notes unjudged says why it fails.
+    Outcome sparse = Tool({"play", "Sparse", "Ultra", "--content", TOVARIN_PLAY_FIXTURES});
+    EXPECT_EQ(sparse.code, 1);
+    EXPECT_NE(sparse.err.find("2 of the chart's 12 notes were never judged"), std::string::npos) << sparse.err;
+    EXPECT_NE(sparse.err.find("charts[1] holds only 2 notes and events"), std::string::npos) << sparse.err;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "ContentFiles.h"
 #include "engine/video/VideoDecoder.h"
+#include "shell/BootIntroduction.h"
 
 using namespace contenttest;
 
@@ -92,6 +93,23 @@ TEST(PlotCatalogue, ShapeAndFiles) {
         EXPECT_EQ(seen.size(), branches.size()) << c["BigName"];
     }
     EXPECT_EQ(placed.size(), plots.size());
+}
+
+TEST(PlotCatalogue, EveryLockedSongWithoutAPriceIsAPlotsSong) {
+    // Such a song tells the player to advance the story (string line 1), which holds only if a
+    // plot plays it. The introduction is opened by the title screen's first touch instead.
+    const Json songs = ReadJson("ChapterList");
+    const Json plots = ReadJson("Languages/zh_hans/Plots/PlotInfo")["Plots"];
+    std::set<int> played;
+    for (const auto& p : plots) played.insert(p["SongID"].get<int>());
+    for (const auto& chapter : songs["Chapters"]) {
+        for (int id : chapter["SongIDs"]) {
+            const auto& song = songs["SongInfos"][static_cast<std::size_t>(id)];
+            if (song["cost"].get<int>() != 0 || id == BootIntroduction::kSongID) continue;
+            EXPECT_TRUE(played.contains(id)) << "song " << id << " (" << song["FilePath"].get<std::string>()
+                                             << ") costs nothing, so its lock sends the player to the story, but no plot plays it";
+        }
+    }
 }
 
 TEST(PlotCatalogue, RewardsOpenTheStoryFromItsFirstPlot) {
