@@ -12,6 +12,8 @@
 #include "select/ReadChartList.h"
 #include "shell/AccountPlatform.h"
 #include "state/StaticThings.h"
+#include "story/GeneratePlots.h"
+#include "story/RedDot.h"
 
 namespace tovarin {
 
@@ -29,6 +31,8 @@ void ResetGameStatics() {
     DifficulttiesSegments::ResetStatics();
     DiffColor::ResetStatics();
     AccountPlatform::ResetStatics();
+    GeneratePlots::ResetStatics();
+    RedDot::ResetStatics();
 }
 
 }  // namespace tovarin

@@ -6,6 +6,7 @@
 #include "chart/ChartLoader.h"
 #include "chart/StopwatchTimer.h"
 #include "effects/EffectLoader.h"
+#include "story/TextReader.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
@@ -252,6 +253,8 @@ void BuildPlaying(engine::Scene& s) {
     auto& music = loaderObject.AddComponent<engine::AudioSource>();
     music.SetPlayOnAwake(false);
     loaderObject.AddComponent<StopwatchTimer>();
+    // The chart's timed messages, shown as toasts from the play stopwatch beside it.
+    loaderObject.AddComponent<TextReader>();
     auto& loader = loaderObject.AddComponent<ChartLoader>();
     loader.Triangle = assets->triangle;
     loader.musicSelected = &music;

@@ -115,6 +115,14 @@ TEST(LoopScenario, ANewPlayerConsentsPlaysTheIntroductionAndLandsOnTheMainMenuWi
     EXPECT_EQ(r.report.scene, "Main");
     ASSERT_EQ(r.report.judgments.size(), 4u);
     for (const auto& j : r.report.judgments) EXPECT_EQ(j.judgment, "purePerfect") << j.noteID;
+    // The refusal's notice on the title screen, then the introduction's first message (at 0 s)
+    // once play has started.
+    const auto toasts = r.json()["toasts"];
+    ASSERT_EQ(toasts.size(), 2u) << toasts.dump();
+    EXPECT_EQ(toasts[0]["scene"], "Start");
+    EXPECT_EQ(toasts[1]["scene"], "Playing");
+    EXPECT_EQ(toasts[1]["text"], "欢迎来到 Tovarin！音符会沿着三角形的三条边滑向判定线。");
+    EXPECT_EQ(toasts[1]["seconds"], 4);
 
     const auto& state = r.report.state;
     EXPECT_EQ(state["choosedChart"], "Test/introduction");
