@@ -3,16 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioService.h"
 
 double GuideClock::Begin() {
-    engine::AudioService& audio = engine::AudioService::Ensure();
-    const engine::Mixer& mixer = audio.mixer();
-    const double firstFrame = static_cast<double>(mixer.dspSamples()) / mixer.sampleRate();
-    const double latency = audio.device() ? audio.device()->outputLatency() : 0.0;
-    originSeconds_ = firstFrame + latency;
-    return firstFrame;
+    const engine::Mixer& mixer = engine::AudioService::Ensure().mixer();
+    originSeconds_ = static_cast<double>(mixer.dspSamples()) / mixer.sampleRate();
+    return originSeconds_;
 }
 
 double GuideClock::AudioNow() { return engine::AudioSettings::dspTime(); }

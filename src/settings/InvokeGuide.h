@@ -73,6 +73,8 @@ public:
 
     /// result × 8 / actTime truncated towards zero; 0 while no tap is accepted.
     [[nodiscard]] int CalibratedOffset() const;
+    /// Audio-clock time (s) at which the latest run's first guide sound starts.
+    [[nodiscard]] double guideStart() const { return guideStart_; }
     /// A routine is between its first sound and its end.
     [[nodiscard]] bool running() const { return runs_ > 0; }
 
