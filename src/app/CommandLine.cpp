@@ -29,6 +29,7 @@ std::string UsageText() {
            "  --after-ms N             game time of the screenshot in milliseconds (default 0: the first frame)\n"
            "  --offscreen              draw without a display (no window; for screenshots and CI)\n"
            "  --fullscreen             start in fullscreen (F11 switches)\n"
+           "  --touch-test             show a pointer marker that logs what UI lies under it\n"
            "  --version                print the version\n"
            "  --help                   print this text\n";
 }
@@ -115,6 +116,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             o.offscreen = true;
         } else if (a == "--fullscreen") {
             o.fullscreen = true;
+        } else if (a == "--touch-test") {
+            o.touchTest = true;
         } else {
             r.error = "unknown option \"" + a + "\"";
             return r;

@@ -24,6 +24,7 @@ struct Options {
     long long afterMs = 0;                  ///< game time of the screenshot's frame, in milliseconds
     bool offscreen = false;                 ///< real drawing without a display (SDL's offscreen driver)
     bool fullscreen = false;
+    bool touchTest = false;                 ///< the diagnostic pointer marker on every scene
 };
 
 struct ParseResult {

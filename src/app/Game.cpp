@@ -7,6 +7,7 @@
 
 #include "app/CommandLine.h"
 #include "app/RealBackend.h"
+#include "app/TouchMarker.h"
 #include "engine/ui/Text.h"
 #include "app/ScenarioRunner.h"
 #include "engine/audiodevice/SdlAudioDevice.h"
@@ -157,6 +158,7 @@ int RunGame(const std::vector<std::string>& args, const std::string& /*executabl
     engine::Engine& eng = runtime.engine();
     scenes::RegisterAll(eng.scenes());
     scenes::RegisterTemplates(runtime.content());
+    if (o.touchTest) eng.AddService<TouchMarker>();
 
     // Every run opens on the first scene of the build, the title screen.
     std::string first = o.scene.value_or(eng.scenes().NameOf(0).value_or("Empty"));

@@ -143,7 +143,8 @@ bool ReadPlace(Reader& r, const json& touch, const std::string& path, TouchPlace
 }
 
 bool ReadEvent(Reader& r, const json& e, const std::string& path, ScenarioEvent& out) {
-    if (!r.Object(e, path, {"at", "frame", "inScene", "touch", "click", "key", "focus", "suspend", "set"})) return false;
+    if (!r.Object(e, path, {"at", "frame", "inScene", "touch", "click", "key", "text", "focus", "suspend", "set"}))
+        return false;
     bool hasAt = e.contains("at"), hasFrame = e.contains("frame");
     if (hasAt == hasFrame) return r.Fail(path, "give exactly one of \"at\" (play-clock ms) or \"frame\"");
     if (hasAt) {
@@ -163,9 +164,10 @@ bool ReadEvent(Reader& r, const json& e, const std::string& path, ScenarioEvent&
     }
 
     int kinds = 0;
-    for (const char* k : {"touch", "click", "key", "focus", "suspend", "set"}) kinds += e.contains(k) ? 1 : 0;
+    for (const char* k : {"touch", "click", "key", "text", "focus", "suspend", "set"}) kinds += e.contains(k) ? 1 : 0;
     if (kinds != 1)
-        return r.Fail(path, "give exactly one of \"touch\", \"click\", \"key\", \"focus\", \"suspend\" or \"set\"");
+        return r.Fail(path,
+                      "give exactly one of \"touch\", \"click\", \"key\", \"text\", \"focus\", \"suspend\" or \"set\"");
 
     if (e.contains("touch")) {
         out.kind = ScenarioEvent::Kind::Touch;
@@ -212,6 +214,9 @@ bool ReadEvent(Reader& r, const json& e, const std::string& path, ScenarioEvent&
                           "expected a number (slider, scroll bar) or true/false (toggle), got " + Shown(v));
         }
         out.setValue = v;
+    } else if (e.contains("text")) {
+        out.kind = ScenarioEvent::Kind::Text;
+        if (!r.String(e["text"], Reader::Join(path, "text"), out.text)) return false;
     } else {
         const char* k = e.contains("focus") ? "focus" : "suspend";
         out.kind = e.contains("focus") ? ScenarioEvent::Kind::Focus : ScenarioEvent::Kind::Suspend;

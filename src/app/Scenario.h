@@ -50,7 +50,7 @@ struct TouchPlace {
 };
 
 struct ScenarioEvent {
-    enum class Kind { Touch, Click, Key, Focus, Suspend, Set };
+    enum class Kind { Touch, Click, Key, Focus, Suspend, Set, Text };
 
     int index = 0;  ///< position in the file's events, for messages
     // When: exactly one of at / frame.
@@ -64,6 +64,7 @@ struct ScenarioEvent {
     TouchPlace place;
     std::string click;  ///< UI object name or path
     engine::KeyCode key = engine::KeyCode::None;
+    std::string text;  ///< typed into the focused input field, as a keyboard would (UTF-8)
     bool flag = false;  ///< focus: has focus; suspend: suspended
     std::string setObject;   ///< set: the slider, scroll bar or toggle (name or path)
     nlohmann::json setValue;  ///< set: a number (slider, scroll bar) or true/false (toggle)

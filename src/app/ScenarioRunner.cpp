@@ -208,6 +208,9 @@ void ScenarioRunner::Fire(const ScenarioEvent& e, std::vector<engine::InputEvent
             out.emplace_back(engine::KeyEvent{e.key, true});
             nextFrame_.emplace_back(engine::KeyEvent{e.key, false});
             return;
+        case ScenarioEvent::Kind::Text:
+            out.emplace_back(engine::TextEvent{e.text});
+            return;
         case ScenarioEvent::Kind::Focus:
             out.emplace_back(engine::FocusEvent{e.flag});
             return;

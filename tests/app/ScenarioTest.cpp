@@ -15,6 +15,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "state/StaticThings.h"
@@ -35,6 +36,7 @@ struct FrameLog {
 std::vector<FrameLog> g_log;
 std::vector<bool> g_focus;
 int g_clicks = 0;
+std::vector<std::string> g_edits;
 
 class Recorder final : public engine::Component {
 public:
@@ -112,6 +114,15 @@ void TestScenes(engine::SceneManager& scenes) {
         AddButton(s, "Cover", canvas.transform(), {350, 50, 300, 200});  // drawn over "Hidden"
     });
     scenes.Register("Second", [](engine::Scene& s) { s.CreateGameObject("Recorder").AddComponent<Recorder>(); });
+    scenes.Register("Field", [](engine::Scene& s) {
+        engine::GameObject& canvas = engine::CreateUIObject(s, "Canvas");
+        canvas.AddComponent<engine::Canvas>();
+        AddButton(s, "Elsewhere", canvas.transform(), {600, 100, 200, 100});
+        engine::GameObject& g = engine::CreateUIObject(s, "Name", &canvas.transform());
+        engine::FindRectTransform(g)->SetSizeDelta({300, 60});
+        g.AddComponent<engine::Image>();
+        g.AddComponent<engine::InputField>().onEndEdit.AddListener([](const std::string& t) { g_edits.push_back(t); });
+    });
 }
 
 struct Outcome {
@@ -186,6 +197,8 @@ TEST(ScenarioFile, BadInputIsNamedByFileAndKey) {
          "{\"triangle\": 0, \"x\": 0}}}]}",
          "lane.side: missing"},
         {"{\"scene\": \"Empty\", \"events\": [{\"frame\": 1, \"focus\": 0}]}", "events[0].focus: expected true or false"},
+        {"{\"scene\": \"Empty\", \"events\": [{\"frame\": 1, \"text\": 7}]}", "events[0].text: expected"},
+        {"{\"scene\": \"Empty\", \"events\": [{\"frame\": 1, \"text\": \"a\", \"key\": \"A\"}]}", "exactly one of"},
         {"{\"scene\": \"Empty\", \"events\": [{\"frame\": 1, \"click\": \"\"}]}", "events[0].click: expected a non-empty"},
         {"{\"scene\": \"Empty\", \"state\": {\"sped\": 3}}", "state.sped: not a shared-state value"},
         {"{\"scene\": \"Empty\", \"state\": {\"speed\": \"fast\"}}", "state.speed: expected an integer"},
@@ -279,6 +292,20 @@ TEST(ScenarioRunner, ClicksGoThroughUIHitTestingAndScenesCountTheirOwnFrames) {
     EXPECT_TRUE(At(5).touches.empty());
     ASSERT_EQ(At(6).touches.size(), 1u);
     EXPECT_EQ(At(6).touches[0].phase, engine::TouchPhase::Began);
+}
+
+TEST(ScenarioRunner, TextIsTypedIntoTheFocusedFieldAndReturnEndsTheEditing) {
+    g_edits.clear();
+    Outcome r = RunText(R"({"scene": "Field",
+        "events": [{"frame": 2, "text": "lost"},
+                   {"frame": 3, "click": "Name"},
+                   {"frame": 5, "text": "Lok"}, {"frame": 6, "text": "柚岚"},
+                   {"frame": 8, "key": "Return"},
+                   {"frame": 10, "click": "Name"}, {"frame": 12, "text": "x"}, {"frame": 13, "click": "Elsewhere"}],
+        "until": {"frames": 16}})");
+    EXPECT_EQ(r.exitCode, 0);
+    // Typing without focus reaches no field; a press elsewhere ends the editing as well.
+    EXPECT_EQ(g_edits, (std::vector<std::string>{"Lok柚岚", "Lok柚岚x"}));
 }
 
 TEST(ScenarioRunner, FailuresStopWithAMessageAndAFailingExitCode) {

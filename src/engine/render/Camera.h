@@ -55,6 +55,8 @@ public:
     Rect rect{0, 0, 1, 1};
     /// Cameras draw in increasing depth; equal depths in the order the cameras woke.
     float depth = 0;
+    /// The display the camera draws to when it has no target texture (0 is the main display).
+    int targetDisplay = 0;
     CameraClearFlags clearFlags = CameraClearFlags::SolidColor;
     Color backgroundColor = Color::Black();
     /// Layers this camera draws (bit n = GameObject layer n).

@@ -54,6 +54,8 @@ public:
     Handle<Camera> worldCamera;
     /// Distance from the camera of a ScreenSpaceCamera canvas, in world units (> 0).
     float planeDistance = 100;
+    /// The display an overlay canvas is shown on (0 is the main display).
+    int targetDisplay = 0;
 
     void Awake() override;
     void OnEnable() override;

@@ -14,6 +14,7 @@
 
 namespace engine {
 
+class Component;
 class GameObject;
 class Graphic;
 class Canvas;
@@ -38,6 +39,12 @@ struct RaycastResult {
     float distance = 0;
     /// Position in the list RaycastAll returned (0 is the topmost).
     int index = 0;
+    /// The raycaster component that found the hit; none for the built-in walk.
+    Handle<Component> module;
+    /// The display the canvas is shown on.
+    int displayIndex = 0;
+    /// The graphic's facing, towards the viewer (its backward direction).
+    Vector3 worldNormal{0, 0, -1};
 
     [[nodiscard]] bool isValid() const { return static_cast<bool>(gameObject); }
 };
@@ -45,6 +52,7 @@ struct RaycastResult {
 struct PointerEventData {
     int pointerId = kMousePointerId;
     Vector2 position;       ///< screen pixels, now
+    int displayIndex = 0;   ///< the display the pointer is on
     Vector2 delta;          ///< movement since the last event of this pointer
     Vector2 pressPosition;  ///< where the press began
     double pressTime = 0;   ///< unscaled time of the press

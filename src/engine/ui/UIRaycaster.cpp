@@ -125,6 +125,40 @@ bool Above(const Candidate& a, const Candidate& b) {
 
 }  // namespace
 
+namespace {
+
+// Walks one root canvas, appending its hits to `found` unsorted.
+void WalkRoot(Canvas& c, Vector2 point, const std::unordered_map<const Canvas*, int>& rank,
+              std::unordered_map<const Canvas*, int>& depthCounter, std::vector<Candidate>& found) {
+    auto ray = ScreenRayFor(c, point);
+    if (!ray) return;
+    Camera* cam = c.eventCamera();
+    GameObject* parent = c.gameObject().ParentObject();
+    bool blocks = parent ? ResolveCanvasGroups(*parent).blocksRaycasts : true;
+    Walker w{*ray, point, c, !cam, cam ? cam->depth : 0.0f, rank, depthCounter, found};
+    RectTransform* rootRect = FindRectTransform(c.gameObject());
+    w.Visit(c.transform(), rootRect, rootRect ? rootRect->parentRect() : Rect{}, &c, blocks, false);
+}
+
+BaseRaycaster* RaycasterOf(Canvas& c) {
+    for (BaseRaycaster* r : c.gameObject().GetComponents<BaseRaycaster>())
+        if (r->isActiveAndEnabled()) return r;
+    return nullptr;
+}
+
+}  // namespace
+
+std::vector<RaycastResult> UIRaycastCanvas(Canvas& root, Vector2 point) {
+    std::unordered_map<const Canvas*, int> rank{{&root, 0}};
+    std::unordered_map<const Canvas*, int> depthCounter;
+    std::vector<Candidate> found;
+    WalkRoot(root, point, rank, depthCounter, found);
+    std::vector<RaycastResult> out;
+    out.reserve(found.size());
+    for (auto& f : found) out.push_back(std::move(f.result));
+    return out;
+}
+
 std::vector<RaycastResult> UIRaycastAll(Scene& scene, Vector2 point) {
     std::vector<Canvas*> canvases = Canvas::EnabledCanvases(scene);
     std::unordered_map<const Canvas*, int> rank;
@@ -134,15 +168,27 @@ std::vector<RaycastResult> UIRaycastAll(Scene& scene, Vector2 point) {
     std::unordered_map<const Canvas*, int> depthCounter;
     for (Canvas* c : canvases) {
         if (!c->isRootCanvas()) continue;
-        auto ray = ScreenRayFor(*c, point);
-        if (!ray) continue;
+        BaseRaycaster* raycaster = RaycasterOf(*c);
+        if (!raycaster) {
+            WalkRoot(*c, point, rank, depthCounter, found);
+            continue;
+        }
+        PointerEventData e;
+        e.position = point;
+        std::vector<RaycastResult> hits;
+        raycaster->Raycast(e, hits);
         Camera* cam = c->eventCamera();
-        bool overlay = !cam;
-        GameObject* parent = c->gameObject().ParentObject();
-        bool blocks = parent ? ResolveCanvasGroups(*parent).blocksRaycasts : true;
-        Walker w{*ray, point, *c, overlay, cam ? cam->depth : 0.0f, rank, depthCounter, found};
-        RectTransform* rootRect = FindRectTransform(c->gameObject());
-        w.Visit(c->transform(), rootRect, rootRect ? rootRect->parentRect() : Rect{}, c, blocks, false);
+        for (RaycastResult& h : hits) {
+            Candidate cand;
+            cand.sortCanvas = h.canvas ? h.canvas.Get() : c;
+            cand.result = std::move(h);
+            cand.overlay = !cam;
+            cand.cameraDepth = cam ? cam->depth : 0.0f;
+            auto r = rank.find(cand.sortCanvas);
+            cand.canvasRank = r == rank.end() ? -1 : r->second;
+            cand.sequence = static_cast<int>(found.size());
+            found.push_back(std::move(cand));
+        }
     }
     std::sort(found.begin(), found.end(), Above);
     std::vector<RaycastResult> out;

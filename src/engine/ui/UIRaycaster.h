@@ -17,6 +17,10 @@
 //   5. within one sorting canvas: higher depth (drawn later: later siblings, children above
 //      their parents);
 //   6. on one object: the later graphic component.
+//
+// A root canvas that carries an active and enabled BaseRaycaster is hit-tested by it instead
+// of the built-in walk; its hits take their place in the same order (by their depth within
+// the canvas, and the rules above between canvases).
 
 #include <vector>
 
@@ -28,7 +32,20 @@ namespace engine {
 
 class Scene;
 
+class Canvas;
+
 std::vector<RaycastResult> UIRaycastAll(Scene& scene, Vector2 screenPoint);
+
+/// The built-in hits of one root canvas at a screen point, in visiting order (not sorted),
+/// each with its draw depth within its sorting canvas. The building block of raycasters.
+std::vector<RaycastResult> UIRaycastCanvas(Canvas& root, Vector2 screenPoint);
+
+/// A canvas's own hit-tester (see the top of this file). Raycast appends the hits of its
+/// canvas under the pointer to `results`.
+class BaseRaycaster : public Component {
+public:
+    virtual void Raycast(const PointerEventData& eventData, std::vector<RaycastResult>& results) = 0;
+};
 
 /// Limits hits of everything below it to its own rect (scroll-view viewports). Drawing code
 /// clips to the same rect.

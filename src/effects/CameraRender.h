@@ -1,0 +1,26 @@
+#pragma once
+// Shows one camera's picture in another scene's view: at start it makes a screen-sized render
+// target with a 16-bit depth buffer, gives it to `camera` as its target and to the raw image on
+// its own object as its texture; every frame it makes `camera` render once. The camera is best
+// left disabled in the scene, so it draws only on this request.
+
+#include <memory>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+
+namespace engine {
+class Camera;
+class RawImage;
+class RenderTexture;
+}  // namespace engine
+
+class CameraRender : public engine::Component {
+public:
+    engine::RawImage* rawImage = nullptr;                 ///< taken from its own object at start
+    std::shared_ptr<engine::RenderTexture> rendertexture;  ///< made at start
+    engine::Handle<engine::Camera> camera;                 ///< set in the scene
+
+    void Start() override;
+    void Update() override;
+};
