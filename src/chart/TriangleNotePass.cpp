@@ -98,8 +98,14 @@ void TriangleLoader::SpawnCollider(::NoteStatus& r) {
     }
 }
 
-/// What every step of the note pass reads, the same for each record of one frame.
+/// What every step of the note and tempo-line passes reads, the same for each record of one frame.
 struct TriangleLoader::NotePassFrame {
+    /// The values of this frame, with the lane position of the present moment.
+    static NotePassFrame Now(float presentLane) {
+        return {static_cast<float>(StaticThings::speed), static_cast<float>(StaticThings::noteDistance),
+                StaticThings::isADNS, presentLane, ChartLoader::noteTime, static_cast<float>(StaticThings::offset)};
+    }
+
     float speed;           ///< StaticThings::speed
     float noteDistance;    ///< the visible lane length
     bool accelerated;      ///< the accelerating note approach is on
@@ -120,9 +126,7 @@ struct TriangleLoader::NotePassFrame {
 void TriangleLoader::MoveNotes() {
     disabledID.clear();
     if (!NoteStatus.empty() && !Stats::isOnPause && NoteObject && NoteColliderObject) {
-        const NotePassFrame frame{static_cast<float>(StaticThings::speed), static_cast<float>(StaticThings::noteDistance),
-                                  StaticThings::isADNS,  NoteOffsetDistance,
-                                  ChartLoader::noteTime, static_cast<float>(StaticThings::offset)};
+        const NotePassFrame frame = NotePassFrame::Now(NoteOffsetDistance);
         int spawnedBefore = 0;  // spawned records among those already walked
         for (std::size_t i = 0; i < NoteStatus.size(); ++i) {
             ::NoteStatus& note = *NoteStatus[i];
@@ -265,41 +269,39 @@ void TriangleLoader::CountMiss(::NoteStatus& note) {
 
 void TriangleLoader::MoveTempoLines() {
     remove_number.clear();
-    const float s = static_cast<float>(StaticThings::speed);
-    const float N = static_cast<float>(StaticThings::noteDistance);
-    const float clock = ChartLoader::noteTime;
-    const float offsetMs = static_cast<float>(StaticThings::offset);
+    const NotePassFrame frame = NotePassFrame::Now(NoteOffsetDistance);
     int spawnedBefore = 0;  // spawned lines among those already walked
-    for (::NoteStatus* line : TempoLines) {
-        ::NoteStatus& t = *line;
-        const float left = t.hitTime - clock + offsetMs;
-        const float d = t.positionZ - NoteOffsetDistance;
+    for (::NoteStatus* record : TempoLines) {
+        ::NoteStatus& line = *record;
+        const float leftMs = line.hitTime - frame.clockMs + frame.offsetMs;
+        const float laneDistance = line.positionZ - frame.presentLane;
         // Beyond the horizon: not spawned, not due to be, not passed, none spawned later.
-        if (linesMayStopEarly_ && d >= N && left >= 0 && !t.isInstantiated && spawnedLines_ == spawnedBefore) break;
-        t.leftTime = left;
-        if (t.leftTime > 0 && !t.isInstantiated && d < N) {
+        if (linesMayStopEarly_ && laneDistance >= frame.noteDistance && leftMs >= 0 && !line.isInstantiated &&
+            spawnedLines_ == spawnedBefore)
+            break;
+        line.leftTime = leftMs;
+        if (leftMs > 0 && !line.isInstantiated && laneDistance < frame.noteDistance) {
             if (TempoLineObject && Sides.size() > 5) {
-                engine::GameObject& obj = engine::ObjectPool::Of(scene()).Spawn(scene(), *TempoLineObject, Sides[5]);
-                obj.transform().SetLocalPosition({0, 100, 0});
-                obj.transform().SetLocalEulerAngles({0, 0, 0});
-                t.Note = &obj;
-                t.SR = obj.GetComponent<engine::SpriteRenderer>();
-                t.isInstantiated = true;
+                engine::GameObject& object = engine::ObjectPool::Of(scene()).Spawn(scene(), *TempoLineObject, Sides[5]);
+                object.transform().SetLocalPosition({0, 100, 0});
+                object.transform().SetLocalEulerAngles({0, 0, 0});
+                line.Note = &object;
+                line.SR = object.GetComponent<engine::SpriteRenderer>();
+                line.isInstantiated = true;
                 ++spawnedLines_;
             }
-        } else if (t.isInstantiated && d > N) {
-            HandBackNote(t, spawnedLines_);
-        } else if (t.isInstantiated && t.leftTime > 0) {
-            if (t.SR && TriTexture) t.SR->color = TriTexture->color * StaticThings::tempoLineLight;
-            if (engine::GameObject* obj = t.Note.Get())
-                obj->transform().SetLocalPosition(
-                    {0, 0, StaticThings::isADNS ? tovarin::AcceleratedDistance(d, N) * s : d});
+        } else if (line.isInstantiated && laneDistance > frame.noteDistance) {
+            HandBackNote(line, spawnedLines_);
+        } else if (line.isInstantiated && leftMs > 0) {
+            if (line.SR && TriTexture) line.SR->color = TriTexture->color * StaticThings::tempoLineLight;
+            if (engine::GameObject* object = line.Note.Get())
+                object->transform().SetLocalPosition({0, 0, frame.Depth(laneDistance)});
         }
-        if (t.leftTime < 0) {
-            HandBackNote(t, spawnedLines_);
-            remove_number.push_back(t.NoteID);
+        if (leftMs < 0) {
+            HandBackNote(line, spawnedLines_);
+            remove_number.push_back(line.NoteID);
         }
-        spawnedBefore += t.isInstantiated ? 1 : 0;
+        spawnedBefore += line.isInstantiated ? 1 : 0;
     }
     for (int id : remove_number) RemoveFirst(TempoLines, id);
 }
