@@ -91,7 +91,7 @@ std::shared_ptr<const engine::Template> CardTemplate(std::shared_ptr<const Chapt
         auto& element = root.AddComponent<engine::LayoutElement>();
         element.preferredWidth = kCardSize.x;
         element.preferredHeight = kCardSize.y;
-        Picture(root, art->shared->panel, kGlass, Hit::Take);
+        Picture(root, art->shared->panel, kGlass, Hits::Take);
         root.AddComponent<engine::CanvasGroup>().alpha = 0;
         auto& choose = root.AddComponent<ChapterChoose>();
         root.AddComponent<engine::Button>().onClick.AddListener(choose, [&choose] { choose.OnClick(); });
@@ -263,7 +263,7 @@ void BuildChapter(Scene& s) {
     GameObject& chap = engine::CreateUIObject(s, "Chap");
     chap.AddComponent<engine::Canvas>().sortingOrder = 5;
     auto& stripScaler = chap.AddComponent<engine::CanvasScaler>();
-    Picture(UIObject(s, "DragArea", chap.transform(), Fill()), nullptr, Color{0, 0, 0, 0}, Hit::Take);
+    Picture(UIObject(s, "DragArea", chap.transform(), Fill()), nullptr, Color{0, 0, 0, 0}, Hits::Take);
     GameObject& chapters = UIObject(s, "Chapters", chap.transform(), {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {0, -24}, {0, kCardSize.y}});
     auto& row = chapters.AddComponent<engine::HorizontalLayoutGroup>();
     row.spacing = kCardSpacing;
@@ -291,7 +291,7 @@ void BuildChapter(Scene& s) {
     engine::Transform& c = canvas.transform();
 
     GameObject& back = UIObject(s, "Back", c, {});
-    Picture(back, keep.shared->panel, kGlass, Hit::Take);
+    Picture(back, keep.shared->panel, kGlass, Hits::Take);
     Picture(UIObject(s, "Icon", back.transform(), At({-2, 0}, {44, 44})), keep.own->backIcon, Color::White());
     back.AddComponent<engine::Button>().onClick.AddListener([&s] {
         if (GameObject* load = s.FindIncludingInactive("Load"))

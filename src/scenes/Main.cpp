@@ -68,7 +68,7 @@ GameObject& MenuCard(Scene& s, engine::Transform& parent, const std::string& nam
                      const MainArt& own, const SpritePtr& icon, Color accent, const std::string& title,
                      const std::string& subtitle) {
     GameObject& card = UIObject(s, name, parent, At({}, {560, 150}));
-    Picture(card, shared.panel, kGlass, Hit::Take);
+    Picture(card, shared.panel, kGlass, Hits::Take);
     engine::Transform& c = card.transform();
     Picture(UIObject(s, "Accent", c, Column(0, 8).WithPivot(Anchor::Left).InsetY(18, 18).Moved({10, 0})), shared.segment, accent);
     GameObject& badge = UIObject(s, "Badge", c, Pinned(Anchor::Left, {36, 0}, {100, 100}));
@@ -94,7 +94,7 @@ void BuildPlayerInfo(Scene& s, GameObject& info, const SongChooseArt& shared, co
     GameObject& coins = UIObject(s, "Coins", p, Row(0.5f, 34).WithPivot(Anchor::TopLeft).InsetX(124, 16).Moved({0, -6}));
     Picture(UIObject(s, "Icon", coins.transform(), Pinned(Anchor::Left, {}, {30, 30})), shared.coinIcon);
     GameObject& amount = UIObject(s, "Amount", coins.transform(), Fill().WithPivot(Anchor::Left).InsetX(40, 0));
-    Label(amount, "", 24, TextAnchor::MiddleLeft, kCoin).bold = true;
+    Label(amount, "", 24, TextAnchor::MiddleLeft, kLightGold).bold = true;
     amount.AddComponent<LiveLabel>().text = [] { return std::to_string(StaticThings::profile.coins); };
 }
 

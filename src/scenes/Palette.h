@@ -37,7 +37,11 @@ inline constexpr Color kMagenta{0.96f, 0.29f, 0.58f, 1};
 inline constexpr Color kTitleCyan{0.36f, 0.78f, 0.95f, 1};
 /// Best results, coins, perfect judgments, the confirming control.
 inline constexpr Color kGold{1.0f, 0.80f, 0.32f, 1};
-/// Coin amounts.
-inline constexpr Color kCoin{1.0f, 0.85f, 0.45f, 1};
+/// Coin amounts; the play screen's difficulty line until it takes the difficulty's colour.
+inline constexpr Color kLightGold{1.0f, 0.85f, 0.45f, 1};
+/// What went wrong, on a dark panel.
+inline constexpr Color kErrorText{1.0f, 0.8f, 0.75f, 1};
+/// A control or caption shown at rest over the play field.
+inline constexpr Color kFaintWhite{1, 1, 1, 0.7f};
 
 }  // namespace tovarin::scenes::palette

@@ -1,7 +1,6 @@
 #include "scenes/Playing.h"
 
 #include <string>
-#include <tuple>
 
 #include "chart/ChartLoader.h"
 #include "chart/StopwatchTimer.h"
@@ -34,7 +33,7 @@
 #include "scenes/PlayfieldCamera.h"
 #include "scenes/PlayingAnimations.h"
 #include "scenes/PlayingAssets.h"
-#include "scenes/UiBuild.h"
+#include "scenes/ScreenKit.h"
 #include "select/BackToChoose.h"
 #include "select/ChangeClear.h"
 #include "scenes/PlayingGeometry.h"
@@ -53,144 +52,130 @@ using engine::GameObject;
 using engine::Vector2;
 namespace g = geometry;
 
-/// Keeps the scene's assets alive as long as the scene (templates must outlive the pool).
-class AssetKeeper final : public engine::Component {
-public:
-    explicit AssetKeeper(std::shared_ptr<const PlayingAssets> assets) : assets(std::move(assets)) {}
-    std::shared_ptr<const PlayingAssets> assets;
+/// What the play screen's HUD layout made and its wiring uses.
+struct PlayHud {
+    engine::Button& retry;
+    engine::Button& quit;
+    GameObject& errorPanel;
+    engine::Text& errorMessage;
+    engine::Button& errorBack;
 };
-
-GameObject& Stretched(engine::Scene& s, const std::string& name, engine::Transform& parent) {
-    return UIObject(s, name, parent, Fill());
-}
-
-engine::Image& Picture(GameObject& g, const PlayingArt::SpritePtr& sprite, engine::Color color = engine::Color::White()) {
-    auto& image = g.AddComponent<engine::Image>();
-    if (sprite) image.sprite = *sprite;
-    image.color = color;
-    return image;
-}
-
-/// The scene change of the transition cover, or none in a test scene without one.
-ToScene* CoverTransition() {
-    GameObject* load = engine::Scenes::Active().FindIncludingInactive("Load");
-    return load ? load->GetComponent<ToScene>() : nullptr;
-}
-
-/// Leaves the play the way the results screen does (BackToChoose on the cover: the story map
-/// in story mode, else the song selection, after a pending redirection). A build without the
-/// song selection ends the run.
-void LeavePlay() {
-    engine::Engine& e = engine::Engine::Current();
-    GameObject* load = engine::Scenes::Active().FindIncludingInactive("Load");
-    auto* back = load ? load->GetComponent<BackToChoose>() : nullptr;
-    if (back && e.scenes().NameOf(kSongChooseBuildIndex)) back->Back();
-    else e.RequestQuit();
-}
-
-/// Plays the same chart again from its start.
-void RetryPlay() {
-    if (ToScene* change = CoverTransition()) change->Goto(kPlayingBuildIndex);
-    else engine::Scenes::LoadScene(kPlayingBuildIndex);
-}
 
 /// A round button of the pause panel with its caption under it.
 GameObject& PanelButton(engine::Scene& s, const PlayingArt& art, GameObject& panel, const std::string& name,
                         float x, const std::string& caption) {
-    GameObject& b = UIObject(s, name, panel.transform(), {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {x, -10}, {200, 200}});
-    Picture(b, art.buttonRing);
-    Label(UIObject(s, "Caption", panel.transform(), {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {x, -150}, {400, 44}}),
-          caption, 30, engine::TextAnchor::MiddleCenter, engine::Color{1, 1, 1, 0.7f});
+    GameObject& b = UIObject(s, name, panel.transform(), At({x, -10}, {200, 200}));
+    Picture(b, art.buttonRing, engine::Color::White(), Hits::Take);
+    Label(UIObject(s, "Caption", panel.transform(), At({x, -150}, {400, 44})), caption, 30, engine::TextAnchor::MiddleCenter,
+          palette::kFaintWhite);
     return b;
 }
 
-void BuildHud(engine::Scene& s, GameObject& canvas, const PlayingAssets& assets) {
+PlayHud LayOutHud(engine::Scene& s, GameObject& canvas, const PlayingAssets& assets) {
+    using namespace palette;
     const PlayingArt& art = *assets.art;
     engine::Transform& c = canvas.transform();
-    const engine::Color dim{1, 1, 1, 0.7f};
 
     // Progress along the top edge: the scroll bar's size is the music's progress.
-    GameObject& bar = UIObject(s, "jindutiao", c, {{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 8}});
-    Picture(bar, art.barFill, engine::Color{1, 1, 1, 0.12f}).raycastTarget = false;
+    GameObject& bar = UIObject(s, "jindutiao", c, Row(1, 8).WithPivot(Anchor::Top));
+    Picture(bar, art.barFill, engine::Color{1, 1, 1, 0.12f});
     auto& scroll = bar.AddComponent<engine::Scrollbar>();
     scroll.SetInteractable(false);
-    GameObject& handle = Stretched(s, "Handle", bar.transform());
-    Picture(handle, art.barFill, engine::Color{0.55f, 0.85f, 1, 0.9f}).raycastTarget = false;
+    GameObject& handle = UIObject(s, "Handle", bar.transform(), Fill());
+    Picture(handle, art.barFill, engine::Color{0.55f, 0.85f, 1, 0.9f});
     scroll.handleRect = handle.GetComponent<engine::RectTransform>();
     scroll.SetValueWithoutNotify(0);
     scroll.SetSize(0);
 
     // The song, its difficulty and level, upper left; the level follows the difficulty's name.
-    Label(UIObject(s, "SongInfo", c, {{0, 1}, {0, 1}, {0, 1}, {40, -28}, {640, 48}}), "", 34,
-          engine::TextAnchor::UpperLeft);
-    Label(UIObject(s, "DifficultyInfo", c, {{0, 1}, {0, 1}, {0, 1}, {40, -80}, {220, 36}}), "", 26,
-          engine::TextAnchor::UpperLeft, engine::Color{1, 0.85f, 0.45f});
-    GameObject& level = UIObject(s, "DifficultyNumber", c, {{0, 1}, {0, 1}, {0, 1}, {200, -80}, {120, 36}});
-    Label(level, "", 26, engine::TextAnchor::UpperLeft, engine::Color{1, 0.85f, 0.45f}).bold = true;
+    Label(UIObject(s, "SongInfo", c, Pinned(Anchor::TopLeft, {40, -28}, {640, 48})), "", 34, engine::TextAnchor::UpperLeft);
+    Label(UIObject(s, "DifficultyInfo", c, Pinned(Anchor::TopLeft, {40, -80}, {220, 36})), "", 26,
+          engine::TextAnchor::UpperLeft, kLightGold);
+    GameObject& level = UIObject(s, "DifficultyNumber", c, Pinned(Anchor::TopLeft, {200, -80}, {120, 36}));
+    Label(level, "", 26, engine::TextAnchor::UpperLeft, kLightGold).bold = true;
     level.AddComponent<DifficultyLine>();
 
     // Score, upper right beside the pause button.
-    auto& score = Label(UIObject(s, "Score", c, {{1, 1}, {1, 1}, {1, 1}, {-150, -26}, {460, 64}}), "00000000", 56,
+    auto& score = Label(UIObject(s, "Score", c, Pinned(Anchor::TopRight, {-150, -26}, {460, 64})), "00000000", 56,
                         engine::TextAnchor::UpperRight);
     score.bold = true;
 
     // The pause button: a toggle whose image shows pause or continue.
-    GameObject& onPause = UIObject(s, "OnPause", c, {{1, 1}, {1, 1}, {1, 1}, {-36, -24}, {96, 96}});
-    Picture(onPause, nullptr, engine::Color{1, 1, 1, 0.0f});  // the hit area
+    GameObject& onPause = UIObject(s, "OnPause", c, Pinned(Anchor::TopRight, {-36, -24}, {96, 96}));
+    Picture(onPause, nullptr, engine::Color{1, 1, 1, 0.0f}, Hits::Take);  // the hit area
     auto& toggle = onPause.AddComponent<engine::Toggle>();
-    GameObject& pauseImage = Stretched(s, "Pause", onPause.transform());
-    auto& icon = Picture(pauseImage, art.pauseIcon, dim);
-    icon.raycastTarget = false;
-    toggle.targetGraphic = &icon;
+    toggle.targetGraphic = &Picture(UIObject(s, "Pause", onPause.transform(), Fill()), art.pauseIcon, kFaintWhite);
 
     // Combo at the middle of the top edge, small enough to stay clear of a triangle's top
     // corner on a wide screen; it pops on every judgment that counts.
-    GameObject& combo = UIObject(s, "ComboCount", c, {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -12}, {420, 92}});
+    GameObject& combo = UIObject(s, "ComboCount", c, Pinned(Anchor::Top, {0, -12}, {420, 92}));
     Label(combo, "0", 64, engine::TextAnchor::MiddleCenter).bold = true;
     combo.AddComponent<engine::Animator>(ComboController());
     combo.AddComponent<ComboPlace>();
-    Label(UIObject(s, "ComboLabel", c, {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -92}, {420, 32}}), "COMBO", 22,
-          engine::TextAnchor::MiddleCenter, dim);
+    Label(UIObject(s, "ComboLabel", c, Pinned(Anchor::Top, {0, -92}, {420, 32})), "COMBO", 22, engine::TextAnchor::MiddleCenter,
+          kFaintWhite);
 
     // The pause panel, shown while paused: the field dimmed, and the continue button.
-    GameObject& panel = Stretched(s, "PausePanel", c);
-    Picture(panel, art.panel);
-    Label(UIObject(s, "Title", panel.transform(), {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 170}, {800, 90}}),
-          "PAUSED", 72, engine::TextAnchor::MiddleCenter)
-        .bold = true;
+    GameObject& panel = UIObject(s, "PausePanel", c, Fill());
+    Picture(panel, art.panel, engine::Color::White(), Hits::Take);
+    Label(UIObject(s, "Title", panel.transform(), At({0, 170}, {800, 90})), "PAUSED", 72, engine::TextAnchor::MiddleCenter).bold = true;
     GameObject& cont = PanelButton(s, art, panel, "Continue", 0, "Continue");
-    Picture(UIObject(s, "Icon", cont.transform(), {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {6, 0}, {110, 110}}),
-            art.continueIcon)
-        .raycastTarget = false;
+    Picture(UIObject(s, "Icon", cont.transform(), At({6, 0}, {110, 110})), art.continueIcon);
     auto& resume = cont.AddComponent<Continue>();
     cont.AddComponent<engine::Button>().onClick.AddListener(resume, [&resume] { resume.ContinuePlay(); });
     // Beside it, play the chart again from the start, or leave it.
-    for (auto [name, x, icon, action] : {std::tuple{"Retry", -320.0f, art.retryIcon, &RetryPlay},
-                                         std::tuple{"Quit", 320.0f, art.quitIcon, &LeavePlay}}) {
-        GameObject& b = PanelButton(s, art, panel, name, x, name);
-        Picture(UIObject(s, "Icon", b.transform(), {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {110, 110}}), icon)
-            .raycastTarget = false;
-        b.AddComponent<engine::Button>().onClick.AddListener(action);
-    }
+    GameObject& retry = PanelButton(s, art, panel, "Retry", -320, "Retry");
+    Picture(UIObject(s, "Icon", retry.transform(), At({}, {110, 110})), art.retryIcon);
+    auto& retryButton = retry.AddComponent<engine::Button>();
+    GameObject& quit = PanelButton(s, art, panel, "Quit", 320, "Quit");
+    Picture(UIObject(s, "Icon", quit.transform(), At({}, {110, 110})), art.quitIcon);
+    auto& quitButton = quit.AddComponent<engine::Button>();
     panel.SetActive(false);
 
     // A chart that cannot be played: what is wrong and a way back.
-    GameObject& error = Stretched(s, "ChartError", c);
-    Picture(error, art.panel);
-    Label(UIObject(s, "Title", error.transform(), {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 200}, {1400, 80}}),
-          "This chart cannot be played", 56, engine::TextAnchor::MiddleCenter)
+    GameObject& error = UIObject(s, "ChartError", c, Fill());
+    Picture(error, art.panel, engine::Color::White(), Hits::Take);
+    Label(UIObject(s, "Title", error.transform(), At({0, 200}, {1400, 80})), "This chart cannot be played", 56,
+          engine::TextAnchor::MiddleCenter)
         .bold = true;
-    auto& message = Label(UIObject(s, "Message", error.transform(), {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 40}, {1000, 220}}),
-                          "", 30, engine::TextAnchor::UpperCenter, engine::Color{1, 0.8f, 0.75f});
+    auto& message = Label(UIObject(s, "Message", error.transform(), At({0, 40}, {1000, 220})), "", 30,
+                          engine::TextAnchor::UpperCenter, kErrorText);
     message.horizontalOverflow = engine::HorizontalWrapMode::Wrap;
     message.verticalOverflow = engine::VerticalWrapMode::Overflow;
-    GameObject& back = UIObject(s, "Back", error.transform(), {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -180}, {320, 96}});
-    Picture(back, art.barFill, engine::Color{0.25f, 0.45f, 0.75f, 1});
-    Label(Stretched(s, "Label", back.transform()), "Back", 40, engine::TextAnchor::MiddleCenter);
-    back.AddComponent<engine::Button>().onClick.AddListener(LeavePlay);
+    GameObject& back = UIObject(s, "Back", error.transform(), At({0, -180}, {320, 96}));
+    Picture(back, art.barFill, engine::Color{0.25f, 0.45f, 0.75f, 1}, Hits::Take);
+    Label(UIObject(s, "Label", back.transform(), Fill()), "Back", 40, engine::TextAnchor::MiddleCenter);
+    auto& backButton = back.AddComponent<engine::Button>();
     error.SetActive(false);
 
-    // The transition cover, above everything; its "Out" fade is the scene change's.
+    return {retryButton, quitButton, error, message, backButton};
+}
+
+/// The pause panel's and the error panel's controls, through the transition cover: Retry plays
+/// the same chart again from its start; Quit and Back leave the play the way the results
+/// screen does (BackToChoose: the story map in story mode, else the song selection, after a
+/// pending redirection), and end the run in a build without the song selection. A chart that
+/// cannot be played shows the error panel with the loader's message.
+void WireHud(PlayHud& hud, ChartLoader& loader, ToScene& change, BackToChoose& leave) {
+    engine::Handle<ToScene> changeScene = &change;
+    hud.retry.onClick.AddListener([changeScene] {
+        if (changeScene) changeScene->Goto(kPlayingBuildIndex);
+        else engine::Scenes::LoadScene(kPlayingBuildIndex);
+    });
+    engine::Handle<BackToChoose> back = &leave;
+    const auto leavePlay = [back] {
+        engine::Engine& e = engine::Engine::Current();
+        if (back && e.scenes().NameOf(kSongChooseBuildIndex)) back->Back();
+        else e.RequestQuit();
+    };
+    hud.quit.onClick.AddListener(leavePlay);
+    hud.errorBack.onClick.AddListener(leavePlay);
+    engine::Handle<GameObject> panel = &hud.errorPanel;
+    engine::Handle<engine::Text> message = &hud.errorMessage;
+    loader.onLoadError = [panel, message](const std::string& text) {
+        if (message) message->SetText(text);
+        if (panel) panel->SetActive(true);
+    };
 }
 
 /// Most objects of one burst or marker template made in advance for a chart.
@@ -221,20 +206,12 @@ void PrewarmHitEffects(engine::Scene& s, const PlayingAssets& assets, const Char
     }
 }
 
-void ShowChartError(engine::Scene& s, const std::string& message) {
-    GameObject* panel = s.FindIncludingInactive("ChartError");
-    if (!panel) return;
-    if (engine::Transform* m = panel->transform().Find("Message"))
-        if (auto* text = m->gameObject().GetComponent<engine::Text>()) text->SetText(message);
-    panel->SetActive(true);
-}
-
 }  // namespace
 
 void BuildPlaying(engine::Scene& s) {
     std::shared_ptr<const PlayingAssets> assets = PlayingAssets::Get();
     const PlayingArt& art = *assets->art;
-    s.CreateGameObject("PlayingAssets").AddComponent<AssetKeeper>(assets);
+    KeepAssets(s, "PlayingAssets").Keep(assets);
 
     // Scene order is frame order: the camera fits itself, the loader moves the play clock,
     // the touch input hits targets, the statistics read the counters; the triangles, made at
@@ -258,7 +235,6 @@ void BuildPlaying(engine::Scene& s) {
     auto& loader = loaderObject.AddComponent<ChartLoader>();
     loader.Triangle = assets->triangle;
     loader.musicSelected = &music;
-    loader.onLoadError = [&s](const std::string& message) { ShowChartError(s, message); };
     loader.onChartLoaded = [&s, assets](const ChartsParent& chart) { PrewarmHitEffects(s, *assets, chart); };
 
     // The chart's screen-effect timeline (story mode only): passes on the main camera, driven
@@ -278,14 +254,14 @@ void BuildPlaying(engine::Scene& s) {
     bgCanvas.worldCamera = &cam;
     bgCanvas.planeDistance = g::kCameraFar - 100;
     bgCanvas.sortingLayer = -100;
-    GameObject& picture = Stretched(s, "Picture", background.transform());
+    GameObject& picture = UIObject(s, "Picture", background.transform(), Fill());
     auto& raw = picture.AddComponent<engine::RawImage>();
     raw.texture = art.backdrop;  // until the chart's own picture replaces it
     raw.raycastTarget = false;
     picture.AddComponent<ChartBackground>();
     // Dims the picture by the background-brightness setting.
-    GameObject& cover = Stretched(s, "Cover", background.transform());
-    Picture(cover, nullptr, engine::Color{0, 0, 0, 0.8f}).raycastTarget = false;
+    GameObject& cover = UIObject(s, "Cover", background.transform(), Fill());
+    Picture(cover, nullptr, engine::Color{0, 0, 0, 0.8f});
     cover.AddComponent<ChangeClear>();
 
     GameObject& canvas = engine::CreateUIObject(s, "Canvas");
@@ -293,14 +269,15 @@ void BuildPlaying(engine::Scene& s) {
     auto& scaler = canvas.AddComponent<engine::CanvasScaler>();
     scaler.referenceResolution = {1920, 1080};
     scaler.matchWidthOrHeight = 0.5f;
-    BuildHud(s, canvas, *assets);
+    PlayHud hud = LayOutHud(s, canvas, *assets);
 
     // The transition cover: the results follow the end of the music; the pause panel's and
     // the error panel's controls leave through it too.
     GameObject& load = AddTransitionCover(s);
-    load.AddComponent<ToScene>().FX = engine::Resources::Load<engine::AudioClip>("Sounds/Click");
+    auto& change = load.AddComponent<ToScene>();
+    change.FX = engine::Resources::Load<engine::AudioClip>("Sounds/Click");
     load.AddComponent<ToScore>();
-    load.AddComponent<BackToChoose>();
+    WireHud(hud, loader, change, load.AddComponent<BackToChoose>());
 
     GameObject& statsObject = s.CreateGameObject("PlayStats");
     auto& stats = statsObject.AddComponent<Stats>();

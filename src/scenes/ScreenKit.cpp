@@ -10,7 +10,7 @@
 
 namespace tovarin::scenes {
 
-engine::Image& Picture(engine::GameObject& g, const SpritePtr& sprite, engine::Color color, Hit hit) {
+engine::Image& Picture(engine::GameObject& g, const SpritePtr& sprite, engine::Color color, Hits hit) {
     auto& image = g.AddComponent<engine::Image>();
     if (sprite) {
         image.sprite = *sprite;
@@ -18,7 +18,7 @@ engine::Image& Picture(engine::GameObject& g, const SpritePtr& sprite, engine::C
         if (b.x > 0 || b.y > 0 || b.z > 0 || b.w > 0) image.type = engine::Image::Type::Sliced;
     }
     image.color = color;
-    image.raycastTarget = hit == Hit::Take;
+    image.raycastTarget = hit == Hits::Take;
     return image;
 }
 

@@ -30,12 +30,12 @@ namespace tovarin::scenes {
 using SpritePtr = std::shared_ptr<const engine::Sprite>;
 
 /// Whether a picture takes pointer hits (a control's face) or lets them pass (decoration).
-enum class Hit { Pass, Take };
+enum class Hits { Pass, Take };
 
 /// Adds an image showing `sprite` (none: a plain rectangle of `color`) tinted `color`. A
 /// sprite with borders is drawn sliced, so cards and segments keep their corners at any size.
 engine::Image& Picture(engine::GameObject& g, const SpritePtr& sprite, engine::Color color = engine::Color::White(),
-                       Hit hit = Hit::Pass);
+                       Hits hit = Hits::Pass);
 
 /// Keeps a screen's drawn pictures and templates alive as long as the screen: the scene holds
 /// them here, its objects hold only the sprites and handles made from them.

@@ -107,7 +107,7 @@ TEST(ScreenKit, PicturesSliceBorderedSpritesAndTakeHitsOnlyWhenAsked) {
     EXPECT_EQ(a.type, engine::Image::Type::Simple);
     EXPECT_FALSE(a.raycastTarget);
     EXPECT_EQ(a.color, palette::kGold);
-    engine::Image& b = Picture(probe.scene().CreateGameObject("B"), card, palette::kGlass, Hit::Take);
+    engine::Image& b = Picture(probe.scene().CreateGameObject("B"), card, palette::kGlass, Hits::Take);
     EXPECT_EQ(b.type, engine::Image::Type::Sliced);
     EXPECT_TRUE(b.raycastTarget);
     engine::Image& c = Picture(probe.scene().CreateGameObject("C"), nullptr, palette::kInk);
