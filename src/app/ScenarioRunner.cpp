@@ -21,7 +21,10 @@
 #include "engine/ui/UIEventSystem.h"
 #include "engine/ui/UITestDriver.h"
 #include "scenes/SceneList.h"
+#include "state/PackagedTables.h"
+#include "state/SettingsRanges.h"
 #include "state/StaticThings.h"
+#include "state/StoredRecords.h"
 #include "state/Toast.h"
 
 namespace tovarin::app {
@@ -113,7 +116,34 @@ bool ScenarioRunner::Start() {
     // and before their first frame.
     for (const auto& [key, value] : scenario_.state)
         if (const SharedStateField* f = FindSharedStateField(key)) SetSharedStateValue(*f, value);
+    FillChartDetails();
     return true;
+}
+
+void ScenarioRunner::FillChartDetails() {
+    const auto named = [&](std::string_view key) {
+        return std::any_of(scenario_.state.begin(), scenario_.state.end(), [&](const auto& kv) { return kv.first == key; });
+    };
+    if (!named("choosedChart")) return;
+    if (!named("chartDisplayName") || !named("songLevel")) {
+        if (auto songs = tovarin::LoadSongCatalogue()) {
+            for (const auto& song : songs->SongInfos) {
+                if (song.FilePath != StaticThings::choosedChart) continue;
+                if (!named("chartDisplayName")) StaticThings::chartDisplayName = song.Name;
+                const auto d = static_cast<std::size_t>(StaticThings::difficulty);
+                if (!named("songLevel") && StaticThings::difficulty >= 0 && d < song.Diff.size())
+                    StaticThings::songLevel = song.Diff[d].Fixed;
+                break;
+            }
+        }
+    }
+    if (!named("backgroundLight")) {
+        float light = tovarin::FirstRunSettings(0).BackGroundLight;
+        if (auto text = tovarin::ReadStoredDocument(runtime_->dataFolder() / "Settings.json"))
+            if (auto settings = engine::ParseRecord<Settings>(*text, "Settings.json"))
+                light = SettingsRanges::kBackGroundLight.Clamp(settings->BackGroundLight);
+        StaticThings::backgroundLight = light;
+    }
 }
 
 int ScenarioRunner::VisitsOf(const SceneRef& ref) const {
