@@ -108,6 +108,33 @@ std::vector<std::string> IncludeLayers::CheckFile(std::string_view path, std::st
     return breaches;
 }
 
+std::vector<std::string> IncludeLayers::Cycles() const {
+    std::vector<std::string> cycles;
+    for (const Area& area : areas_) {
+        // A walk of the uses from `area` that comes back to it, with the way it took.
+        std::vector<std::pair<const Area*, std::string>> open{{&area, area.name}};
+        std::set<std::string> seen;
+        bool found = false;
+        while (!open.empty() && !found) {
+            const auto [at, way] = open.back();
+            open.pop_back();
+            for (const std::string& use : at->uses) {
+                for (const Area& next : areas_) {
+                    if (!Covers(use, next.name)) continue;
+                    if (&next == &area) {
+                        cycles.push_back("areas use each other: " + way + " -> " + area.name);
+                        found = true;
+                        break;
+                    }
+                    if (seen.insert(next.name).second) open.emplace_back(&next, way + " -> " + next.name);
+                }
+                if (found) break;
+            }
+        }
+    }
+    return cycles;
+}
+
 std::vector<std::string> IncludeLayers::CheckTree(const std::filesystem::path& sourceTree) const {
     std::vector<std::filesystem::path> files;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(sourceTree)) {

@@ -34,6 +34,10 @@ public:
     /// CheckFile for every .h and .cpp below `sourceTree` (the src/ folder).
     std::vector<std::string> CheckTree(const std::filesystem::path& sourceTree) const;
 
+    /// The areas that may use themselves through others ("a -> b -> a"), one message each: the
+    /// declared uses must run one way for the layers to mean anything.
+    std::vector<std::string> Cycles() const;
+
 private:
     /// The area whose folder is the longest leading part of `path`; null when none.
     const Area* AreaOf(std::string_view path) const;

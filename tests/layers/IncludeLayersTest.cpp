@@ -56,6 +56,13 @@ TEST(IncludeLayers, AnIncludeAgainstTheLayersNamesFileLineAndAreas) {
     }
 }
 
+TEST(IncludeLayers, UsesThatComeBackToAnAreaAreReported) {
+    EXPECT_TRUE(Stack().Cycles().empty());
+    const auto cycles = IncludeLayers(layers::ParseAreas("a|a|b\nb|b|c\nc|c|a\nd|d|a\n")).Cycles();
+    ASSERT_EQ(cycles.size(), 3u) << "a, b and c; d only reaches the cycle";
+    EXPECT_EQ(cycles[0], "areas use each other: a -> b -> c -> a");
+}
+
 TEST(IncludeLayers, CommentedIncludesAndOtherTextAreNotIncludes) {
     EXPECT_TRUE(Stack().CheckFile("state/Save.cpp", "// #include \"scenes/Menu.h\"\nconst char* s = \"#include \\\"scenes/A.h\\\"\";\n").empty());
 }
@@ -67,8 +74,10 @@ TEST(IncludeLayers, TheSourceTreeKeepsToTheDeclaredLayers) {
     text << file.rdbuf();
     const auto areas = layers::ParseAreas(text.str());
     ASSERT_FALSE(areas.empty());
+    const IncludeLayers layers(areas);
     std::string report;
-    for (const std::string& breach : IncludeLayers(areas).CheckTree(TOVARIN_SOURCE_TREE)) report += breach + "\n";
+    for (const std::string& cycle : layers.Cycles()) report += cycle + "\n";
+    for (const std::string& breach : layers.CheckTree(TOVARIN_SOURCE_TREE)) report += breach + "\n";
     EXPECT_TRUE(report.empty()) << "Includes against the declared layers (src/CMakeLists.txt and src/README.md):\n"
                                 << report;
 }
