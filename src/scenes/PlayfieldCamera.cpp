@@ -10,7 +10,10 @@ namespace tovarin::scenes {
 
 float PlayfieldCamera::FieldOfViewFor(float aspect, float distance) {
     aspect = std::isfinite(aspect) && aspect > 0 ? aspect : 1.0f;
-    const float halfHeight = std::max(geometry::kFieldHalfHeight, geometry::kFieldHalfWidth / aspect);
+    // The box's long side lies along the screen's long side: a wide screen shows at least
+    // ±12 across and ±8 up, a tall one ±8 across and ±12 up (the two meet on a square).
+    const float halfHeight = aspect >= 1 ? std::max(geometry::kFieldHalfHeight, geometry::kFieldHalfWidth / aspect)
+                                         : std::max(geometry::kFieldHalfWidth, geometry::kFieldHalfHeight / aspect);
     return 2 * std::atan(halfHeight / distance) * 57.29578f;
 }
 

@@ -22,11 +22,12 @@
 // straight away from the eye wherever a chart moves it and its three faces read evenly.
 // Triangle 0 stands at (0, -1, 0): its front face spans x = ±5.77 and y = -4.33 .. 5.66.
 //
-// The field of view is fitted each frame to the screen's shape (PlayfieldCamera): the box of
-// ±12 by ±8 world units around the axis at the triangles' plane is always visible, so a 16:9
-// screen shows ±14.2 by ±8 (45 pixels a unit at 1280x720) and an upright 1080x1920 phone ±12 by
-// ±21.3 (45 pixels a unit): the triangle is about 520 pixels wide on both. The far plane lies
-// beyond the hit markers' flight (z 1600) and the background.
+// The field of view is fitted each frame to the screen's shape (PlayfieldCamera): a box of
+// 24 by 16 world units around the axis at the triangles' plane is always visible, its long side
+// along the screen's long side, so a 16:9 screen shows ±14.2 by ±8 (45 pixels a unit at
+// 1280x720) and an upright 1080x1920 phone ±8 by ±14.2 (67.5 pixels a unit): the triangle is
+// 41 % of the wide screen's width and 72 % of the phone's. The far plane lies beyond the hit
+// markers' flight (z 1600) and the background.
 //
 // A note that is not hit keeps moving past its line towards the eye until it is missed (180 ms
 // late): it leaves the view outwards past the edges and the near plane clips it. Players touch

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 #include "PlaySupport.h"
 #include "chart/NoteStatus.h"
@@ -66,6 +67,12 @@ TEST(PlayGeometry, TouchTargetsLieUnderTheNotesOnWideAndTallScreens) {
 }
 
 TEST(PlayGeometry, TheTriangleAndItsLanesAreInViewOnEveryScreenShape) {
+    // The share of the screen's width the triangle (11.54 units wide) takes: the box of 24 by
+    // 16 units stands along the screen's longer side, so a tall screen shows 16 units across
+    // and a wide one at least 24 (16 high).
+    const std::map<std::pair<int, int>, float> widthShare = {
+        {{1280, 720}, 11.536f / (16 * 1280.0f / 720)}, {{1080, 1920}, 11.536f / 16},
+        {{2340, 1080}, 11.536f / (16 * 2340.0f / 1080)}, {{1024, 768}, 11.536f / 24}};
     for (auto [w, h] : {std::pair{1280, 720}, std::pair{1080, 1920}, std::pair{2340, 1080}, std::pair{1024, 768}}) {
         SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
         auto runner = Runner(Scenario("Full", 2, {{"frameRate", 120}, {"until", {{"frames", 130}}}}), w, h);
@@ -94,13 +101,12 @@ TEST(PlayGeometry, TheTriangleAndItsLanesAreInViewOnEveryScreenShape) {
                 }
             }
         }
-        float unitsAcross = 2 * g::kFieldHalfWidth * std::max(1.0f, (static_cast<float>(w) / h) / (g::kFieldHalfWidth / g::kFieldHalfHeight));
-        EXPECT_NEAR((right - left) / w, g::kSideLength * g::kTriangleScale / unitsAcross, 0.01f);
+        EXPECT_NEAR((right - left) / w, widthShare.at({w, h}), 0.01f);
         // A note far down the lane is drawn towards the middle, smaller: the lanes converge.
         engine::Vector3 nearPoint = cam->WorldToScreenPoint(t.Sides[2]->TransformPoint({0, 0, 0}));
         engine::Vector3 farPoint = cam->WorldToScreenPoint(t.Sides[2]->TransformPoint({0, 0, 400}));
         EXPECT_GT(farPoint.y, nearPoint.y + 0.05f * h);
     }
     EXPECT_NEAR(tovarin::scenes::PlayfieldCamera::FieldOfViewFor(16.0f / 9, 67.5f), 13.52f, 0.01f);
-    EXPECT_NEAR(tovarin::scenes::PlayfieldCamera::FieldOfViewFor(1080.0f / 1920, 67.5f), 35.08f, 0.01f);
+    EXPECT_NEAR(tovarin::scenes::PlayfieldCamera::FieldOfViewFor(1080.0f / 1920, 67.5f), 23.80f, 0.01f);
 }
