@@ -35,6 +35,12 @@ inline constexpr Color kCyan{0.45f, 0.86f, 1.0f, 1};
 /// The title screen's picture's magenta and cyan.
 inline constexpr Color kMagenta{0.96f, 0.29f, 0.58f, 1};
 inline constexpr Color kTitleCyan{0.36f, 0.78f, 0.95f, 1};
+/// Misses.
+inline constexpr Color kRose{1, 0.45f, 0.5f, 1};
+/// Pale blue-white: a count that is not a judgment (the highest combo).
+inline constexpr Color kPale{0.85f, 0.9f, 1, 1};
+/// Pale gold: the pure perfects under the perfects.
+inline constexpr Color kPaleGold{1, 0.95f, 0.72f, 1};
 /// Best results, coins, perfect judgments, the confirming control.
 inline constexpr Color kGold{1.0f, 0.80f, 0.32f, 1};
 /// Coin amounts; the play screen's difficulty line until it takes the difficulty's colour.

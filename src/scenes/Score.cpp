@@ -26,7 +26,7 @@
 #include "scenes/SongChooseArt.h"
 #include "scenes/SongChooseLayout.h"
 #include "scenes/TransitionCover.h"
-#include "scenes/UiBuild.h"
+#include "scenes/ScreenKit.h"
 #include "select/BackToChoose.h"
 #include "select/BootChart.h"
 #include "select/Chosen.h"
@@ -43,30 +43,12 @@ using engine::Scene;
 using engine::TextAnchor;
 using engine::Vector2;
 
-constexpr Color kCard{0.05f, 0.07f, 0.14f, 0.84f};
-constexpr Color kInk{0.03f, 0.04f, 0.09f, 1};
-constexpr Color kDim{0.68f, 0.74f, 0.86f, 1};
-constexpr Color kAccent{0.16f, 0.52f, 0.96f, 1};
-constexpr Color kCyan{0.45f, 0.86f, 1.0f, 1};
-constexpr Color kGold{1.0f, 0.80f, 0.32f, 1};
+using namespace palette;
 constexpr std::array<const char*, 5> kDifficultyNames{"EASY", "NORMAL", "ULTRA", "EXTREME", "NEO"};
 
-/// Design sizes of the card and the panel (canvas units at scale 1).
-constexpr Vector2 kCardSize{560, 480};
-constexpr Vector2 kPanelSize{660, 520};
-constexpr Vector2 kBackSize{200, 64};
-constexpr Vector2 kReference{1280, 720};
-constexpr float kMargin = 32;
 
-/// Keeps the pictures alive as long as the scene.
-class ScoreAssets final : public engine::Component {
-public:
-    std::shared_ptr<const SongChooseArt> art;
-    std::shared_ptr<const ScoreArt> score;
-};
-
-/// Places the card, the panel and the return control for the screen's shape whenever the
-/// screen size changes (see the top of Score.h).
+/// Places the card, the panel and the return control by PlanScore whenever the screen size
+/// changes.
 class ScoreLayout final : public engine::Component {
 public:
     engine::Handle<engine::CanvasScaler> scaler;
@@ -79,40 +61,18 @@ public:
     void Apply() {
         width_ = engine::Screen::width();
         height_ = engine::Screen::height();
-        const float w = static_cast<float>(std::max(1, width_)), h = static_cast<float>(std::max(1, height_));
-        const bool wide = w >= h;
-        if (auto* s = scaler.Get()) s->matchWidthOrHeight = wide ? 1.0f : 0.0f;
-        const float cw = wide ? w * kReference.y / h : kReference.x;
-        const float ch = wide ? kReference.y : h * kReference.x / w;
-        auto place = [](engine::Handle<engine::RectTransform>& rt, Vector2 at, float scale) {
+        const ScorePlan plan = PlanScore(width_, height_);
+        if (auto* s = scaler.Get()) s->matchWidthOrHeight = plan.matchWidthOrHeight;
+        auto place = [](engine::Handle<engine::RectTransform>& rt, const ScorePlan::Place& at) {
             if (auto* r = rt.Get()) {
                 r->SetAnchors({0, 0}, {0, 0});
-                r->SetAnchoredPosition(at);
-                r->transform().SetLocalScale({scale, scale, 1});
+                r->SetAnchoredPosition(at.centre);
+                r->transform().SetLocalScale({at.scale, at.scale, 1});
             }
         };
-        if (wide) {
-            const float band = kBackSize.y + kMargin;  // the return control's strip at the bottom
-            const float split = cw * 0.45f;
-            const float s = std::min({(split - 1.5f * kMargin) / kCardSize.x, (cw - split - 1.5f * kMargin) / kPanelSize.x,
-                                      (ch - 2 * kMargin - band) / kPanelSize.y});
-            const float y = band + (ch - band) / 2;
-            place(card, {kMargin + (split - 1.5f * kMargin) / 2, y}, s);
-            place(panel, {split + kMargin / 2 + (cw - split - 1.5f * kMargin) / 2, y}, s);
-            place(back, {cw - kMargin - kBackSize.x / 2, kMargin + kBackSize.y / 2}, 1);
-        } else {
-            // Card, panel and return control stacked and centred as one column.
-            const float backScale = 1.6f, gap = 48;
-            const float backHeight = kBackSize.y * backScale;
-            const float s = std::min((cw - 2 * kMargin) / kPanelSize.x,
-                                     (ch - 2 * kMargin - backHeight - 2 * gap) / (kCardSize.y + kPanelSize.y));
-            const float stack = (kCardSize.y + kPanelSize.y) * s + 2 * gap + backHeight;
-            const float top = (ch + stack) / 2;
-            place(card, {cw / 2, top - kCardSize.y * s / 2}, s);
-            const float panelTop = top - kCardSize.y * s - gap;
-            place(panel, {cw / 2, panelTop - kPanelSize.y * s / 2}, s);
-            place(back, {cw / 2, panelTop - kPanelSize.y * s - gap - backHeight / 2}, backScale);
-        }
+        place(card, plan.card);
+        place(panel, plan.panel);
+        place(back, plan.back);
     }
 
 private:
@@ -166,23 +126,11 @@ public:
     }
 };
 
-engine::Image& Picture(GameObject& g, const SongChooseArt::SpritePtr& sprite, Color color = Color::White(), bool hit = false) {
-    auto& image = g.AddComponent<engine::Image>();
-    if (sprite) {
-        image.sprite = *sprite;
-        const engine::Vector4 b = sprite->border;
-        if (b.x > 0 || b.y > 0 || b.z > 0 || b.w > 0) image.type = engine::Image::Type::Sliced;
-    }
-    image.color = color;
-    image.raycastTarget = hit;
-    return image;
-}
-
 /// A label placed by its left edge at `x`, centred on `y`.
 engine::Text& LeftLabel(Scene& s, GameObject& parent, const std::string& name, const std::string& text, Vector2 at, float width,
                         int size, Color color = Color::White()) {
-    return Label(UIObject(s, name, parent.transform(), {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0.5f}, at, {width, size * 1.3f}}), text,
-                 size, TextAnchor::MiddleLeft, color);
+    return Label(UIObject(s, name, parent.transform(), At(at, {width, size * 1.3f}).WithPivot(Anchor::Left)), text, size,
+                 TextAnchor::MiddleLeft, color);
 }
 
 engine::Text& CentreLabel(Scene& s, GameObject& parent, const std::string& name, const std::string& text, Vector2 at, float width,
@@ -227,7 +175,7 @@ void BuildBackdrop(Scene& s, const SongChooseArt& art, const ScoreArt& score) {
 
 /// The card: the chart's picture, its title, and the difficulty with the level.
 GameObject& BuildCard(Scene& s, GameObject& canvas, const SongChooseArt& art) {
-    GameObject& card = UIObject(s, "Jacket", canvas.transform(), At({}, kCardSize));
+    GameObject& card = UIObject(s, "Jacket", canvas.transform(), At({}, kScoreCardSize));
     Picture(UIObject(s, "Frame", card.transform(), At({0, 78}, {570, 325})), art.panel, Color{0.55f, 0.8f, 1, 0.6f});
     GameObject& cover = UIObject(s, "Cover", card.transform(), At({0, 78}, {560, 315}));
     auto& picture = cover.AddComponent<engine::RawImage>();
@@ -252,7 +200,7 @@ GameObject& BuildCard(Scene& s, GameObject& canvas, const SongChooseArt& art) {
 /// The panel: score, "New Score" and "Best", rank picture and badge, accuracy, reward and the
 /// counts. Returns the panel and fills `rank` with the group of the rank picture.
 GameObject& BuildPanel(Scene& s, GameObject& canvas, const SongChooseArt& art, const ScoreArt& score, GameObject*& rank) {
-    GameObject& panel = UIObject(s, "Results", canvas.transform(), At({}, kPanelSize));
+    GameObject& panel = UIObject(s, "Results", canvas.transform(), At({}, kScorePanelSize));
     Picture(panel, art.panel, kCard);
 
     GameObject& rankGroup = UIObject(s, "Rank", panel.transform(), At({-205, 105}, {210, 270}));
@@ -288,21 +236,21 @@ GameObject& BuildPanel(Scene& s, GameObject& canvas, const SongChooseArt& art, c
         Color color;
     };
     constexpr std::array<Column, 4> columns{Column{"PERFECT", "Perfect", kGold}, Column{"GOOD", "Good", kCyan},
-                                            Column{"MISS", "Miss", Color{1, 0.45f, 0.5f, 1}},
-                                            Column{"MAX COMBO", "Combo", Color{0.85f, 0.9f, 1, 1}}};
+                                            Column{"MISS", "Miss", kRose},
+                                            Column{"MAX COMBO", "Combo", kPale}};
     for (std::size_t i = 0; i < columns.size(); ++i) {
         const float cx = -240 + 160 * static_cast<float>(i);
         CentreLabel(s, panel, std::string(columns[i].caption) + "Caption", columns[i].caption, {cx, -98}, 150, 18, columns[i].color)
             .bold = true;
         CentreLabel(s, panel, columns[i].value, "0", {cx, -144}, 150, 42).bold = true;
     }
-    CentreLabel(s, panel, "Pure Perfect", "", {-240, -192}, 150, 21, Color{1, 0.95f, 0.72f, 1});
+    CentreLabel(s, panel, "Pure Perfect", "", {-240, -192}, 150, 21, kPaleGold);
     return panel;
 }
 
 GameObject& BuildBack(Scene& s, GameObject& canvas, const SongChooseArt& art) {
-    GameObject& back = UIObject(s, "Back", canvas.transform(), At({}, kBackSize));
-    Picture(back, art.segment, kAccent, true);
+    GameObject& back = UIObject(s, "Back", canvas.transform(), At({}, kScoreBackSize));
+    Picture(back, art.segment, kBlue, Hits::Take);
     GameObject& icon = UIObject(s, "Icon", back.transform(), At({-62, 0}, {40, 40}));
     Picture(icon, art.arrowUp);
     icon.transform().SetLocalEulerAngles({0, 0, 90});  // the chevron points left
@@ -314,22 +262,55 @@ GameObject& BuildBack(Scene& s, GameObject& canvas, const SongChooseArt& art) {
 
 }  // namespace
 
+ScorePlan PlanScore(int width, int height) {
+    const float w = static_cast<float>(std::max(1, width)), h = static_cast<float>(std::max(1, height));
+    const bool wide = w >= h;
+    // The canvas: 720 units high on wide screens, 1280 wide on tall ones.
+    const float cw = wide ? w * kScoreReference.y / h : kScoreReference.x;
+    const float ch = wide ? kScoreReference.y : h * kScoreReference.x / w;
+    ScorePlan plan;
+    plan.canvas = {cw, ch};
+    plan.matchWidthOrHeight = wide ? 1.0f : 0.0f;
+    if (wide) {
+        const float band = kScoreBackSize.y + kScoreMargin;  // the return control's strip at the bottom
+        const float split = cw * 0.45f;
+        const float s = std::min({(split - 1.5f * kScoreMargin) / kScoreCardSize.x,
+                                  (cw - split - 1.5f * kScoreMargin) / kScorePanelSize.x,
+                                  (ch - 2 * kScoreMargin - band) / kScorePanelSize.y});
+        const float y = band + (ch - band) / 2;
+        plan.card = {{kScoreMargin + (split - 1.5f * kScoreMargin) / 2, y}, s};
+        plan.panel = {{split + kScoreMargin / 2 + (cw - split - 1.5f * kScoreMargin) / 2, y}, s};
+        plan.back = {{cw - kScoreMargin - kScoreBackSize.x / 2, kScoreMargin + kScoreBackSize.y / 2}, 1};
+    } else {
+        // Card, panel and return control stacked and centred as one column.
+        const float backScale = 1.6f, gap = 48;
+        const float backHeight = kScoreBackSize.y * backScale;
+        const float s = std::min((cw - 2 * kScoreMargin) / kScorePanelSize.x,
+                                 (ch - 2 * kScoreMargin - backHeight - 2 * gap) / (kScoreCardSize.y + kScorePanelSize.y));
+        const float stack = (kScoreCardSize.y + kScorePanelSize.y) * s + 2 * gap + backHeight;
+        const float top = (ch + stack) / 2;
+        plan.card = {{cw / 2, top - kScoreCardSize.y * s / 2}, s};
+        const float panelTop = top - kScoreCardSize.y * s - gap;
+        plan.panel = {{cw / 2, panelTop - kScorePanelSize.y * s / 2}, s};
+        plan.back = {{cw / 2, panelTop - kScorePanelSize.y * s - gap - backHeight / 2}, backScale};
+    }
+    return plan;
+}
+
 void BuildScore(Scene& s) {
     // The shared state first: the start-up load runs before the results are read.
     AddGameController(s);
 
-    auto& assets = s.CreateGameObject("ScoreAssets").AddComponent<ScoreAssets>();
-    assets.art = SongChooseArt::Make();
-    assets.score = ScoreArt::Make();
-    const SongChooseArt& art = *assets.art;
-    const ScoreArt& score = *assets.score;
+    auto& keeper = KeepAssets(s, "ScoreAssets");
+    const SongChooseArt& art = *keeper.Keep(SongChooseArt::Make());
+    const ScoreArt& score = *keeper.Keep(ScoreArt::Make());
 
     BuildBackdrop(s, art, score);
 
     GameObject& canvas = engine::CreateUIObject(s, "Canvas");
     canvas.AddComponent<engine::Canvas>().sortingOrder = 10;
     auto& scaler = canvas.AddComponent<engine::CanvasScaler>();
-    scaler.referenceResolution = kReference;
+    scaler.referenceResolution = kScoreReference;
     scaler.matchWidthOrHeight = 1;
     GameObject& card = BuildCard(s, canvas, art);
     GameObject* rank = nullptr;

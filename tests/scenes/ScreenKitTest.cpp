@@ -11,6 +11,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "scenes/Main.h"
+#include "scenes/Score.h"
 #include "scenes/ScreenKit.h"
 #include "support/SceneProbe.h"
 #include "support/UiProbe.h"
@@ -92,6 +93,24 @@ TEST(ScreenKit, MainMenuPartsStayApartAndOnTheCanvasInBothShapes) {
     EXPECT_EQ(ShapeOf(1280, 720), ScreenShape::Wide);
     EXPECT_EQ(ShapeOf(1080, 1920), ScreenShape::Tall);
     EXPECT_EQ(ShapeOf(800, 800), ScreenShape::Wide);
+}
+
+TEST(ScreenKit, ResultsCardPanelAndBackStayApartAndOnTheCanvasOnEveryShape) {
+    const std::pair<int, int> screens[] = {{1280, 720}, {1080, 1920}, {2560, 1080}, {1024, 768}, {720, 1600}, {800, 800}};
+    for (auto [w, h] : screens) {
+        const ScorePlan plan = PlanScore(w, h);
+        const std::string tag = std::to_string(w) + "x" + std::to_string(h) + " ";
+        EXPECT_NEAR(plan.canvas.x / plan.canvas.y, static_cast<float>(w) / static_cast<float>(h), 1e-3) << tag;
+        auto rect = [](const ScorePlan::Place& p, Vector2 size) {
+            return Rect{p.centre.x - size.x * p.scale / 2, p.centre.y - size.y * p.scale / 2, size.x * p.scale, size.y * p.scale};
+        };
+        const Rect parts[] = {rect(plan.card, kScoreCardSize), rect(plan.panel, kScorePanelSize), rect(plan.back, kScoreBackSize)};
+        const Rect canvas{0, 0, plan.canvas.x, plan.canvas.y};
+        for (std::size_t i = 0; i < std::size(parts); ++i) {
+            EXPECT_TRUE(Inside(parts[i], canvas)) << tag << i;
+            for (std::size_t j = i + 1; j < std::size(parts); ++j) EXPECT_FALSE(Overlap(parts[i], parts[j])) << tag << i << " / " << j;
+        }
+    }
 }
 
 TEST(ScreenKit, PicturesSliceBorderedSpritesAndTakeHitsOnlyWhenAsked) {
