@@ -7,6 +7,12 @@
 //  - BM_WheelFrame: one frame while a finger held on the right half keeps the wheel three songs
 //    away from where the touch began, so the preview is reloaded and restarted and every tile
 //    retargets its move each frame; with the heap allocations such a frame makes.
+//  - BM_OpenSelectionDrawn: the same opening drawn by the real renderer at 1280 x 720
+//    offscreen (Mesa's software renderer without a GPU), waiting for the GPU, with 216
+//    distinct song pictures (each song its own folder and its own 768 x 768 picture, made
+//    from a packaged one in another tint). The first opening of a runtime and the later ones
+//    (the screen left for an empty scene and opened again) are timed apart: first_ms and the
+//    benchmark's own time; draw_calls is the first frame's.
 //
 //   build/bench/bench/select/bench_select --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
@@ -14,18 +20,28 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/GameStatics.h"
 #include "engine/core/Engine.h"
 #include "engine/core/HeadlessBackend.h"
 #include "engine/core/Log.h"
+#include "engine/font/Font.h"
+#include "engine/platform/SdlBackend.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/PngImage.h"
 #include "engine/runtime/Runtime.h"
+#include "engine/ui/Text.h"
 #include "scenes/SceneList.h"
 #include "select/Chosen.h"
 #include "state/StaticThings.h"
@@ -45,7 +61,25 @@ struct Catalogue {
     fs::path overlay, data;
 };
 
-Catalogue MakeCatalogue() {
+/// `cover` with its colours turned `k` steps of 216 round the colour wheel (a distinct picture
+/// of the same size and kind).
+std::vector<std::uint8_t> TintedCover(const engine::Texture& cover, int k) {
+    auto t = engine::Texture::Create("cover", cover.width(), cover.height());
+    const float a = 6.2831853f * static_cast<float>(k) / kSongs;
+    const float c = std::cos(a), s = std::sin(a);
+    for (int y = 0; y < cover.height(); ++y)
+        for (int x = 0; x < cover.width(); ++x) {
+            const engine::Color p = cover.GetPixel(x, y);
+            // A rotation about the grey axis keeps brightness and turns the hue.
+            const float m = (p.r + p.g + p.b) / 3;
+            const float u = p.r - m, v = p.g - m;
+            const float r = m + c * u - s * v, g = m + s * u + c * v;
+            t->SetPixel(x, y, {std::clamp(r, 0.0f, 1.0f), std::clamp(g, 0.0f, 1.0f), std::clamp(3 * m - r - g, 0.0f, 1.0f), 1});
+        }
+    return engine::EncodePng(*t);
+}
+
+Catalogue MakeCatalogue(bool distinctCovers = false) {
     const fs::path root = fs::temp_directory_path() / ("tovarin-bench-select-" + std::to_string(::getpid()));
     Catalogue c{root / "overlay", root / "data"};
     fs::remove_all(root);
@@ -61,6 +95,22 @@ Catalogue MakeCatalogue() {
         json song = packaged[static_cast<std::size_t>(i) % packaged.size()];
         song["id"] = i;
         song["Hidden"] = false;
+        if (distinctCovers) {
+            const fs::path from = fs::path(TOVARIN_CONTENT_DIR) / "Charts" / song["FilePath"].get<std::string>();
+            const std::string folder = "Bench/Song" + std::to_string(i);
+            const fs::path to = c.overlay / "Charts" / folder;
+            fs::create_directories(to);
+            std::ifstream png(from / "bg.png", std::ios::binary);
+            const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(png), {}};
+            if (auto decoded = engine::DecodePng(bytes, "bg"); decoded.ok()) {
+                const auto cover = TintedCover(*decoded.texture, i);
+                std::ofstream(to / "bg.png", std::ios::binary)
+                    .write(reinterpret_cast<const char*>(cover.data()), static_cast<std::streamsize>(cover.size()));
+            }
+            for (const char* file : {"preview.ogg", "Easy.json", "Normal.json", "Ultra.json"})
+                if (fs::exists(from / file)) fs::copy_file(from / file, to / file);
+            song["FilePath"] = folder;
+        }
         songs.push_back(song);
         ids.push_back(i);
     }
@@ -82,14 +132,18 @@ struct Screen {
     engine::Engine& eng() { return runtime->engine(); }
 };
 
-Screen Open(const Catalogue& c) {
+Screen Open(const Catalogue& c, std::unique_ptr<engine::Backend> drawn = nullptr) {
     engine::Log::SetSink([](engine::LogLevel, std::string_view) {});
     tovarin::ResetGameStatics();
     Screen s;
     engine::RuntimeOptions o;
-    auto backend = std::make_unique<engine::HeadlessBackend>(kWidth, kHeight);
-    s.backend = backend.get();
-    o.backend = std::move(backend);
+    if (drawn) {
+        o.backend = std::move(drawn);
+    } else {
+        auto backend = std::make_unique<engine::HeadlessBackend>(kWidth, kHeight);
+        s.backend = backend.get();
+        o.backend = std::move(backend);
+    }
     o.dataFolder = c.data;
     o.content.root = TOVARIN_CONTENT_DIR;
     o.content.overlays = {c.overlay};
@@ -152,8 +206,60 @@ void BM_WheelFrame(benchmark::State& state) {
     Close(s);
 }
 
+void BM_OpenSelectionDrawn(benchmark::State& state) {
+    const Catalogue c = MakeCatalogue(true);
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    engine::SdlBackendOptions so;
+    so.window.width = kWidth;
+    so.window.height = kHeight;
+    so.window.hidden = true;
+    so.window.allowOffscreen = true;
+    so.virtualClock = true;
+    so.offscreenScreen = true;
+    auto made = engine::SdlBackend::Create(so);
+    if (!made.ok()) {
+        state.SkipWithError("no GL ES 3.0 context offscreen");
+        return;
+    }
+    engine::SdlBackend* backend = made->get();
+    static auto font = engine::Font::OpenDefault();
+    if (font.ok()) {
+        backend->SetFont(*font);
+        engine::SetDefaultFontMetrics(*font);
+    }
+    Screen s = Open(c, std::move(made).value());
+    const auto open = [&] {
+        if (!s.eng().scenes().LoadNow("SongChoose")) return false;
+        s.eng().Frame();
+        backend->device().Finish();
+        return true;
+    };
+    const auto t0 = std::chrono::steady_clock::now();
+    if (!open()) {
+        state.SkipWithError("no scene \"SongChoose\"");
+        Close(s);
+        return;
+    }
+    const double first = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    double drawCalls = engine::Graphics::lastFrameStats().drawCalls;
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.eng().scenes().LoadNow("Empty");
+        s.eng().Frame();
+        backend->device().Finish();
+        state.ResumeTiming();
+        open();
+        drawCalls = engine::Graphics::lastFrameStats().drawCalls;
+    }
+    state.counters["first_ms"] = first;
+    state.counters["draw_calls"] = drawCalls;
+    Close(s);
+    fs::remove_all(c.overlay.parent_path());
+}
+
 BENCHMARK(BM_OpenSelection)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_WheelFrame)->Unit(benchmark::kMicrosecond)->Iterations(1200);
+BENCHMARK(BM_OpenSelectionDrawn)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
 

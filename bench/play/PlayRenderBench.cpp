@@ -1,0 +1,97 @@
+// One frame of the play scene drawn by the real renderer at 1280 x 720, offscreen (on a
+// machine without a GPU: Mesa's software renderer), waiting for the GPU: the whole engine
+// frame of bench_play plus drawing. The chart is bench_play's 20,000-note chart; the lane
+// length sets how many notes are on screen (the "onScreen" counter): 800, 2400 and 8000 give
+// about 100, 300 and 1,000. Counters per frame: draw calls, heap allocations.
+//
+// With TOVARIN_BENCH_PICTURES=DIR set, the last frame of each case is written to
+// DIR/play-<lane length>.png, so pictures before and after a renderer change can be compared.
+//
+//   build/rel/bench/play/bench_play_render --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "PlayContent.h"
+#include "chart/ChartLoader.h"
+#include "engine/font/Font.h"
+#include "engine/platform/SdlBackend.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/PngImage.h"
+#include "engine/ui/Text.h"
+
+std::size_t AllocationCount();
+
+namespace {
+
+constexpr int kWidth = 1280, kHeight = 720;
+
+void WritePicture(int laneLength) {
+    const char* dir = std::getenv("TOVARIN_BENCH_PICTURES");
+    if (!dir) return;
+    auto picture = engine::Graphics::ReadPixels(nullptr);
+    if (!picture) return;
+    const auto png = engine::EncodePng(*picture);
+    std::ofstream(std::string(dir) + "/play-" + std::to_string(laneLength) + ".png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+}
+
+void BM_PlayFrameDrawn(benchmark::State& state) {
+    const int laneLength = static_cast<int>(state.range(0));
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    engine::SdlBackendOptions so;
+    so.window.width = kWidth;
+    so.window.height = kHeight;
+    so.window.hidden = true;
+    so.window.allowOffscreen = true;
+    so.virtualClock = true;
+    so.offscreenScreen = true;
+    auto made = engine::SdlBackend::Create(so);
+    if (!made.ok()) {
+        state.SkipWithError("no GL ES 3.0 context offscreen");
+        return;
+    }
+    engine::SdlBackend* backend = made->get();
+    static auto font = engine::Font::OpenDefault();
+    if (font.ok()) {
+        backend->SetFont(*font);
+        engine::SetDefaultFontMetrics(*font);
+    }
+    // The frames before the measured ones run without drawing.
+    bool draw = false;
+    backend->wantsFrame = [&draw] { return draw; };
+    const playbench::ChartSize size{20000, 4000, 240000};
+    auto runtime = playbench::OpenRuntime(size, std::move(made).value());
+    engine::Engine& eng = runtime->engine();
+    eng.scenes().LoadNow("Playing");
+    playbench::ChooseChart(size, laneLength);
+    eng.RunUntil([] { return ChartLoader::runTime >= 8000; }, 100000);
+    draw = true;
+    eng.RunFrames(20);  // pictures and glyphs on the GPU, buffers grown
+
+    std::size_t allocations = 0;
+    std::int64_t frames = 0;
+    double drawCalls = 0;
+    for (auto _ : state) {
+        const std::size_t before = AllocationCount();
+        eng.Frame();
+        allocations += AllocationCount() - before;
+        backend->device().Finish();
+        drawCalls += engine::Graphics::lastFrameStats().drawCalls;
+        ++frames;
+    }
+    const auto perFrame = [frames](double v) { return v / static_cast<double>(std::max<std::int64_t>(frames, 1)); };
+    state.counters["drawCalls"] = perFrame(drawCalls);
+    state.counters["allocsPerFrame"] = perFrame(static_cast<double>(allocations));
+    state.counters["onScreen"] = playbench::NotesOnScreen(eng);
+    WritePicture(laneLength);
+    playbench::CloseRuntime(runtime);
+}
+BENCHMARK(BM_PlayFrameDrawn)->Arg(800)->Arg(2400)->Arg(8000)->Iterations(240)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
