@@ -70,7 +70,8 @@ void BM_PlayFrameDrawn(benchmark::State& state) {
     playbench::ChooseChart(size, laneLength);
     eng.RunUntil([] { return ChartLoader::runTime >= 8000; }, 100000);
     draw = true;
-    eng.RunFrames(20);  // pictures and glyphs on the GPU, buffers grown
+    // Pictures and glyphs on the GPU (the combo's pulse shows digits at many sizes), lists grown.
+    eng.RunFrames(240);
 
     std::size_t allocations = 0;
     std::int64_t frames = 0;

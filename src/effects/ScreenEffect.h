@@ -5,7 +5,8 @@
 // render and dropped when the component is disabled (the next render makes a new one).
 //
 // Every effect shader leaves the picture unchanged at strength 0 and shows its effect fully
-// at 1; EffectLoader attaches these passes and eases their strengths.
+// at 1; EffectLoader attaches these passes and eases their strengths. At strength 0 (and
+// without a shader) the pass is skipped, so an effect costs nothing until it is raised.
 
 #include <memory>
 
@@ -21,6 +22,7 @@ public:
     void OnRenderImage(const std::shared_ptr<engine::RenderTexture>& source,
                        const std::shared_ptr<engine::RenderTexture>& destination) override;
     void OnDisable() override;
+    [[nodiscard]] bool leavesPictureUnchanged() const override { return !shader || strength == 0.0f; }
 
     /// The material of the pass; null before the first render and after a disable.
     [[nodiscard]] const std::shared_ptr<engine::Material>& material() const { return material_; }

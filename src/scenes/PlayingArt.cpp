@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "engine/render/SpriteAtlas.h"
 #include "scenes/PixelArt.h"
 #include "scenes/PlayingGeometry.h"
 
@@ -269,6 +270,15 @@ std::shared_ptr<engine::Mesh> LaneMesh() {
     return mesh;
 }
 
+/// Moves `sprites` onto one shared texture.
+void ShareOneTexture(std::initializer_list<PlayingArt::SpritePtr*> sprites, const char* name) {
+    std::vector<Sprite> pictures;
+    for (const PlayingArt::SpritePtr* s : sprites) pictures.push_back(**s);
+    engine::SpriteAtlas atlas = engine::PackSprites(pictures, name);
+    std::size_t i = 0;
+    for (PlayingArt::SpritePtr* s : sprites) *s = std::make_shared<const Sprite>(std::move(atlas.sprites[i++]));
+}
+
 // Sounds, mono 44.1 kHz. A small deterministic noise source keeps every run identical.
 constexpr int kRate = 44100;
 
@@ -340,6 +350,13 @@ std::shared_ptr<const PlayingArt> PlayingArt::Make() {
     // 4 units across and 16 along the lane, from the marker's place forwards.
     art->markerTap = MakeSprite(Marker(kTapColor), "Click_Tap", 16, {0.5f, 0});
     art->markerFlick = MakeSprite(Marker(kFlickColor), "Click_Flick", 16, {0.5f, 0});
+    // Everything drawn inside a triangle shares one texture, so that a triangle's tempo lines,
+    // judgment lines, notes of every kind, markers and bursts draw as one batch.
+    ShareOneTexture({&art->tap, &art->tapDouble, &art->drag, &art->flick, &art->hold, &art->holdDouble,
+                     &art->triangleNote, &art->triangleNoteDouble, &art->judgmentTriangle, &art->tempoLine,
+                     &art->burstFlare, &art->burstFlareDouble, &art->burstFlareGood, &art->burstRing,
+                     &art->burstRingDouble, &art->flickFlare, &art->flickRing, &art->markerTap, &art->markerFlick},
+                    "PlayField");
 
     art->pauseIcon = MakeSprite(PauseIcon(), "Pause_ToPause", 100);
     art->continueIcon = MakeSprite(ContinueIcon(), "Pause_ContinuePlaying", 100);

@@ -218,10 +218,12 @@ TEST_F(EffectPictures, TheTimelineDrivesAPassOnTheMainCamera) {
     auto sharp = engine::Graphics::ReadPixels(nullptr);
     EXPECT_LE(Compare(*sharp, *picture_).worst, 2) << "the pass at strength 0 leaves the picture";
     ASSERT_EQ(cam.gameObject().GetComponents<ScreenEffect>().size(), 1u);
+    EXPECT_EQ(engine::Graphics::lastFrameStats().blits, 0) << "a pass at strength 0 is skipped";
 
     ChartLoader::runTime = 101;
     eng_->RunFrames(2);
     auto grey = engine::Graphics::ReadPixels(nullptr);
+    EXPECT_GE(engine::Graphics::lastFrameStats().blits, 1);
     for (auto [x, y] : {std::pair{16, 18}, {35, 12}, {51, 23}}) {
         const Color c = grey->GetPixel(x, y);
         EXPECT_NEAR(c.r, c.g, 2.0f / 255) << x << "," << y;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "GlTestSupport.h"
@@ -20,6 +21,7 @@
 #include "engine/platform/SdlBackend.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Graphics.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
@@ -117,6 +119,13 @@ TEST(PlayPicture, NotesShowTheirKindWhereTheCameraPutsThemAndTheHudIsDrawn) {
     EXPECT_EQ(seen[Look::Drag], 1);
     EXPECT_EQ(seen[Look::Flick], 1);
     EXPECT_EQ(seen[Look::TriangleNote], 1);
+
+    // Everything drawn inside the triangle (lines, notes of every kind, markers, bursts) shares
+    // one texture, so that the renderer draws it in one batch however many notes are in view.
+    std::set<const engine::Texture*> textures;
+    for (const engine::SpriteRenderer* r : triangles[0]->gameObject().GetComponentsInChildren<engine::SpriteRenderer>(true))
+        if (r->sprite && r->sprite->texture) textures.insert(r->sprite->texture.get());
+    EXPECT_EQ(textures.size(), 1u);
 
     // Note colours are where the notes are, not all over the field.
     int coloured = 0;

@@ -40,6 +40,9 @@ std::shared_ptr<Shader> Builtin(std::string_view name) {
     return s;
 }
 
+/// Whether a camera's image effect takes part in its image passes now.
+bool Runs(const ImageEffect& e) { return e.enabled() && !e.leavesPictureUnchanged(); }
+
 ShaderBlend Resolve(ShaderBlend declared, ShaderBlend fallback) {
     return declared == ShaderBlend::Default ? fallback : declared;
 }
@@ -106,6 +109,7 @@ Result<std::unique_ptr<GlDevice>> GlDevice::Create() {
     glDisable(GL_CULL_FACE);
     glDepthFunc(GL_LEQUAL);
     d->ui_ = std::make_unique<UiDrawer>(*d);
+    d->framesInFlight_.reserve(kFramesInFlight + 1);
     Graphics::SetDevice(d.get());
     return d;
 }
@@ -189,25 +193,25 @@ void GlDevice::Flush() {
 }
 
 void GlDevice::SetUniforms(GlProgram& program, const DrawState& state, int& unit) {
-    auto set4 = [&](const char* name, Vector4 v) {
-        if (const auto* u = program.Find(name); u && u->type == GL_FLOAT_VEC4) glUniform4f(u->location, v.x, v.y, v.z, v.w);
+    auto set4 = [](const GlProgram::Uniform* u, Vector4 v) {
+        if (u && u->type == GL_FLOAT_VEC4) glUniform4f(u->location, v.x, v.y, v.z, v.w);
     };
-    if (const auto* u = program.Find("u_matrix")) glUniformMatrix4fv(u->location, 1, GL_TRUE, &state.matrix.m[0][0]);
-    if (const auto* u = program.Find("_MainTex")) {
+    if (program.matrix) glUniformMatrix4fv(program.matrix->location, 1, GL_TRUE, &state.matrix.m[0][0]);
+    if (program.mainTex) {
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, state.texture);
-        glUniform1i(u->location, 0);
+        glUniform1i(program.mainTex->location, 0);
     }
-    set4("_MainTex_TexelSize", state.texelSize);
+    set4(program.mainTexTexelSize, state.texelSize);
     Color c = state.material ? state.material->color : Color::White();
-    set4("_Color", {c.r, c.g, c.b, c.a});
-    set4("_ScreenParams", {static_cast<float>(active_.width), static_cast<float>(active_.height),
-                           1.0f / static_cast<float>(std::max(active_.width, 1)),
-                           1.0f / static_cast<float>(std::max(active_.height, 1))});
-    if (program.Find("_Time") && Engine::HasCurrent()) {
+    set4(program.color, {c.r, c.g, c.b, c.a});
+    set4(program.screenParams, {static_cast<float>(active_.width), static_cast<float>(active_.height),
+                                1.0f / static_cast<float>(std::max(active_.width, 1)),
+                                1.0f / static_cast<float>(std::max(active_.height, 1))});
+    if (program.time && Engine::HasCurrent()) {
         const TimeState& t = Engine::Current().time();
         auto s = static_cast<float>(t.time);
-        set4("_Time", {s, std::sin(s), std::cos(s), t.deltaTime});
+        set4(program.time, {s, std::sin(s), std::cos(s), t.deltaTime});
     }
     if (!state.material) return;
     const ShaderProperties& props = state.material->properties;
@@ -235,7 +239,10 @@ void GlDevice::SetUniforms(GlProgram& program, const DrawState& state, int& unit
             glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
             glBindTexture(GL_TEXTURE_2D, id);
             glUniform1i(u->location, unit++);
-            if (tex) set4((name + "_TexelSize").c_str(), TexelSize(*tex));
+            if (tex && u->texelSize >= 0) {
+                const Vector4 t = TexelSize(*tex);
+                glUniform4f(u->texelSize, t.x, t.y, t.z, t.w);
+            }
         }
 }
 
@@ -256,7 +263,7 @@ void GlDevice::DrawGeometryNow(const DrawState& state, const DrawVertex* vertice
     int unit = 1;
     SetUniforms(*program, state, unit);
     if (grab)
-        if (const auto* u = program->Find(program->pass->grabTexture); u && u->type == GL_SAMPLER_2D) {
+        if (const auto* u = program->grab; u && u->type == GL_SAMPLER_2D) {
             glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
             glBindTexture(GL_TEXTURE_2D, resources_->TextureId(*grab));
             glUniform1i(u->location, unit++);
@@ -298,9 +305,14 @@ void GlDevice::RenderFrame(Scene& scene) {
     glClearDepthf(1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    std::vector<Camera*> cameras = Camera::allCameras(scene);
-    std::stable_partition(cameras.begin(), cameras.end(), [](const Camera* c) { return c->targetTexture != nullptr; });
-    for (Camera* cam : cameras) DrawCameraInto(*cam);
+    // Cameras with a target texture first, each group in drawing order.
+    Camera::allCameras(scene, allCameras_);
+    cameras_.clear();
+    for (Camera* c : allCameras_)
+        if (c->targetTexture) cameras_.push_back(c);
+    for (Camera* c : allCameras_)
+        if (!c->targetTexture) cameras_.push_back(c);
+    for (Camera* cam : cameras_) DrawCameraInto(*cam);
 
     Bind(screen);
     ui_->DrawOverlay(scene);
@@ -319,7 +331,7 @@ void GlDevice::ThrottleFrames() {
         // A lost or hung GPU must not hang the game: give up on a frame after a second.
         glClientWaitSync(framesInFlight_.front(), GL_SYNC_FLUSH_COMMANDS_BIT, 1'000'000'000ull);
         glDeleteSync(framesInFlight_.front());
-        framesInFlight_.pop_front();
+        framesInFlight_.erase(framesInFlight_.begin());
     }
 }
 
@@ -350,7 +362,7 @@ void GlDevice::DrawCameraInto(Camera& cam) {
     bool effects = std::any_of(cam.passes.begin(), cam.passes.end(), [](const FullScreenPass& p) { return p.enabled; });
     if (!effects)
         for (const auto& c : cam.gameObject().components())
-            if (auto* e = dynamic_cast<ImageEffect*>(c.get()); e && e->enabled()) effects = true;
+            if (auto* e = dynamic_cast<ImageEffect*>(c.get()); e && Runs(*e)) effects = true;
 
     std::shared_ptr<RenderTexture> image;
     Target draw = output;
@@ -407,7 +419,8 @@ void GlDevice::DrawRenderers(Camera& cam, const Matrix4x4& viewProjection) {
     };
     // Camera and world canvases take their place among the renderers by sorting layer, order
     // and distance, as one more transparent renderer each.
-    const std::vector<UiDrawer::Unit> canvases = ui_->CameraUnits(cam.scene(), cam);
+    std::vector<UiDrawer::Unit>& canvases = cameraUnits_;
+    ui_->CameraUnits(cam.scene(), cam, canvases);
     std::size_t nextCanvas = 0;
     auto canvasFirst = [](const UiDrawer::Unit& u, const RenderItem& item) {
         const Renderer& r = *item.renderer;
@@ -496,15 +509,14 @@ void GlDevice::DrawRenderers(Camera& cam, const Matrix4x4& viewProjection) {
 }
 
 void GlDevice::RunImagePasses(Camera& cam, const std::shared_ptr<RenderTexture>& image, const Target& output) {
-    struct Step {
-        const FullScreenPass* pass = nullptr;
-        Handle<ImageEffect> effect;
-    };
-    std::vector<Step> steps;
+    // An effect may draw another camera with passes of its own: one list per level.
+    if (passDepth_ == passSteps_.size()) passSteps_.emplace_back();
+    std::vector<PassStep>& steps = passSteps_[passDepth_++];
+    steps.clear();
     for (const FullScreenPass& p : cam.passes)
         if (p.enabled) steps.push_back({&p, {}});
     for (const auto& c : cam.gameObject().components())
-        if (auto* e = dynamic_cast<ImageEffect*>(c.get()); e && e->enabled()) steps.push_back({nullptr, Handle<ImageEffect>(e)});
+        if (auto* e = dynamic_cast<ImageEffect*>(c.get()); e && Runs(*e)) steps.push_back({nullptr, Handle<ImageEffect>(e)});
 
     // The camera's own output as an effect's destination: its target texture when the camera
     // covers all of it, else null (the active target, bound to the camera's area).
@@ -537,6 +549,8 @@ void GlDevice::RunImagePasses(Camera& cam, const std::shared_ptr<RenderTexture>&
         source = next;
     }
     if (source && source != image) RenderTexture::ReleaseTemporary(source);
+    steps.clear();  // no handles kept past the frame
+    --passDepth_;
 }
 
 void GlDevice::BlitInto(const Texture& source, const Target& destination, const Material* material, int pass) {
@@ -546,16 +560,15 @@ void GlDevice::BlitInto(const Texture& source, const Target& destination, const 
         auto found = Shader::Find(material->shader);
         if (found) shader = found.get();
     }
-    std::vector<int> passes;
-    if (pass < 0) {
-        for (int p = 0; p < shader->passCount(); ++p) passes.push_back(p);
-    } else if (pass < shader->passCount()) {
-        passes.push_back(pass);
-    } else {
+    int firstPass = 0, endPass = shader->passCount();  // pass -1: every pass in turn
+    if (pass >= 0 && pass < shader->passCount()) {
+        firstPass = pass;
+        endPass = pass + 1;
+    } else if (pass >= 0) {
         Log::WarningOnce("gl-pass-" + shader->name + std::to_string(pass),
                          "shader \"" + shader->name + "\" has no pass " + std::to_string(pass) + "; copying instead");
         shader = copy.get();
-        passes.push_back(0);
+        endPass = 1;
     }
     if (const auto* rt = dynamic_cast<const RenderTexture*>(&source); rt && rt->backendData &&
         BackendObject<GlTargetObject>(*rt)->fbo == destination.fbo && destination.fbo != 0) {
@@ -571,7 +584,7 @@ void GlDevice::BlitInto(const Texture& source, const Target& destination, const 
         {1, 0, 0, 1, 0, {255, 255, 255, 255}},
     };
     const std::uint32_t indices[6] = {0, 1, 2, 0, 2, 3};
-    for (int p : passes) {
+    for (int p = firstPass; p < endPass; ++p) {
         DrawState st;
         st.shader = shader;
         st.pass = p;

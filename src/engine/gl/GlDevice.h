@@ -25,15 +25,18 @@
 
 #include <GLES3/gl3.h>
 
-#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/core/Matrix4x4.h"
+#include "engine/core/Object.h"
+#include "engine/render/ImageEffect.h"
+#include "engine/render/Material.h"
 #include "engine/gl/DrawGeometry.h"
 #include "engine/gl/GlResources.h"
+#include "engine/gl/UiDrawer.h"
 #include "engine/render/GraphicsDevice.h"
 #include "engine/render/RenderList.h"
 #include "engine/storage/Result.h"
@@ -44,7 +47,6 @@ class Canvas;
 class Font;
 class GlyphAtlas;
 class Scene;
-class UiDrawer;
 
 class GlDevice final : public GraphicsDevice {
 public:
@@ -142,9 +144,18 @@ private:
     DrawGeometry batch_, drawing_;
     RenderList list_;
     DrawGeometry scratch_;
-    std::vector<Camera*> cameraStack_;
-    // Fences at the end of the frames the GPU may still be drawing, oldest first.
-    std::deque<GLsync> framesInFlight_;
+    struct PassStep {
+        const FullScreenPass* pass = nullptr;
+        Handle<ImageEffect> effect;
+    };
+    // Lists of every frame, kept so that their memory is reused.
+    std::vector<std::vector<PassStep>> passSteps_;
+    std::size_t passDepth_ = 0;
+    std::vector<Camera*> allCameras_, cameras_;
+    std::vector<UiDrawer::Unit> cameraUnits_;
+    // Fences at the end of the frames the GPU may still be drawing, oldest first (a few:
+    // a vector with room for them never allocates).
+    std::vector<GLsync> framesInFlight_;
     FrameStats current_, last_;
     std::string description_;
 };

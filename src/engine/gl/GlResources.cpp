@@ -45,6 +45,21 @@ GLuint Compile(GLenum stage, const std::string& source, std::string& error) {
 
 }  // namespace
 
+void GlProgram::ResolveBuiltins() {
+    // Pointers into an unordered_map stay valid however it grows.
+    matrix = Find("u_matrix");
+    mainTex = Find("_MainTex");
+    mainTexTexelSize = Find("_MainTex_TexelSize");
+    color = Find("_Color");
+    screenParams = Find("_ScreenParams");
+    time = Find("_Time");
+    grab = pass && !pass->grabTexture.empty() ? Find(pass->grabTexture) : nullptr;
+    for (auto& [name, u] : uniforms) {
+        if (u.type != GL_SAMPLER_2D) continue;
+        if (const Uniform* t = Find(name + "_TexelSize"); t && t->type == GL_FLOAT_VEC4) u.texelSize = t->location;
+    }
+}
+
 GlTextureObject::~GlTextureObject() {
     if (id && Alive(alive)) glDeleteTextures(1, &id);
 }
@@ -162,7 +177,8 @@ std::size_t GlResources::remakeableBytes() const {
 }
 
 void GlResources::EndFrame() {
-    std::vector<std::shared_ptr<GlTextureObject>> freeable;
+    std::vector<std::shared_ptr<GlTextureObject>>& freeable = freeable_;
+    freeable.clear();
     std::size_t total = 0;
     std::erase_if(textures_, [](const std::weak_ptr<GlTextureObject>& w) { return w.expired(); });
     for (const auto& weak : textures_) {
@@ -172,7 +188,10 @@ void GlResources::EndFrame() {
         if (o->lastUsed < frame_) freeable.push_back(std::move(o));
     }
     ++frame_;
-    if (total <= residentBudget_) return;
+    if (total <= residentBudget_) {
+        freeable.clear();
+        return;
+    }
     std::sort(freeable.begin(), freeable.end(), [](const auto& a, const auto& b) { return a->lastUsed < b->lastUsed; });
     for (const auto& o : freeable) {
         if (total <= residentBudget_) break;
@@ -180,6 +199,7 @@ void GlResources::EndFrame() {
         glDeleteTextures(1, &o->id);
         o->id = 0;
     }
+    freeable.clear();
 }
 
 GlTargetObject& GlResources::Target(RenderTexture& rt) {
@@ -281,6 +301,7 @@ GlProgram* GlResources::Program(Shader& shader, int pass) {
                 if (n.size() > 3 && n.compare(n.size() - 3, 3, "[0]") == 0) n.resize(n.size() - 3);
                 prog->uniforms[n] = {glGetUniformLocation(prog->id, n.c_str()), type};
             }
+            prog->ResolveBuiltins();
             made->passes[i] = std::move(prog);
         }
         obj = made.get();

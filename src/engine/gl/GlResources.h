@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -40,19 +41,31 @@ struct GlTargetObject {
     ~GlTargetObject();
 };
 
-/// One linked program of a shader pass, with its uniforms by name.
+/// One linked program of a shader pass, with its uniforms by name. The uniforms the backend
+/// sets on every draw are looked up once, when the program is linked.
 struct GlProgram {
     struct Uniform {
         GLint location;
         GLenum type;
+        /// For a sampler NAME: the location of a vec4 NAME_TexelSize, or -1.
+        GLint texelSize = -1;
+    };
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
     };
     GLuint id = 0;
     const ShaderPass* pass = nullptr;
-    std::unordered_map<std::string, Uniform> uniforms;
-    [[nodiscard]] const Uniform* Find(const std::string& name) const {
+    std::unordered_map<std::string, Uniform, NameHash, std::equal_to<>> uniforms;
+    /// The backend's own uniforms (see render/README.md); null where the program has none.
+    const Uniform *matrix = nullptr, *mainTex = nullptr, *mainTexTexelSize = nullptr, *color = nullptr,
+                  *screenParams = nullptr, *time = nullptr, *grab = nullptr;
+    [[nodiscard]] const Uniform* Find(std::string_view name) const {
         auto it = uniforms.find(name);
         return it == uniforms.end() ? nullptr : &it->second;
     }
+    /// Fills the pointers above and the samplers' texel-size locations from `uniforms`.
+    void ResolveBuiltins();
 };
 
 struct GlShaderObject {
@@ -102,6 +115,7 @@ private:
     std::size_t residentBudget_ = kDefaultResidentBudget;
     // Every texture object made here, for EndFrame; expired ones are dropped as it goes.
     std::vector<std::weak_ptr<GlTextureObject>> textures_;
+    std::vector<std::shared_ptr<GlTextureObject>> freeable_;  // EndFrame's list, kept for its memory
 };
 
 /// Shorthand for the texture kept in a Texture's backendData.

@@ -46,18 +46,26 @@ const std::shared_ptr<Shader>& UiShader() {
     return s;
 }
 
+/// A stable insertion sort: a scene has few canvases, and it needs no buffer.
+template <class T, class Less>
+void SortFew(std::vector<T>& v, Less less) {
+    for (auto it = v.begin(); it != v.end(); ++it) std::rotate(std::upper_bound(v.begin(), it, *it, less), it, it + 1);
+}
+
 }  // namespace
 
 void UiDrawer::DrawOverlay(Scene& scene) {
-    std::vector<Canvas*> units;
-    for (Canvas* c : Canvas::EnabledCanvases(scene)) {
+    std::vector<Canvas*>& units = overlayUnits_;
+    units.clear();
+    Canvas::EnabledCanvases(scene, canvases_);
+    for (Canvas* c : canvases_) {
         if (&c->sortingCanvas() != c) continue;
         Canvas& root = c->rootCanvas();
         RenderMode mode = root.renderMode;
         if (mode == RenderMode::ScreenSpaceOverlay || (mode == RenderMode::ScreenSpaceCamera && !root.eventCamera()))
             units.push_back(c);
     }
-    std::stable_sort(units.begin(), units.end(), [](const Canvas* a, const Canvas* b) {
+    SortFew(units, [](const Canvas* a, const Canvas* b) {
         if (a->sortingLayer != b->sortingLayer) return a->sortingLayer < b->sortingLayer;
         return a->sortingOrder < b->sortingOrder;
     });
@@ -67,10 +75,11 @@ void UiDrawer::DrawOverlay(Scene& scene) {
     device_.Flush();
 }
 
-std::vector<UiDrawer::Unit> UiDrawer::CameraUnits(Scene& scene, Camera& camera) const {
-    std::vector<Unit> units;
+void UiDrawer::CameraUnits(Scene& scene, Camera& camera, std::vector<Unit>& units) {
+    units.clear();
     const Matrix4x4 view = camera.worldToCameraMatrix();
-    for (Canvas* c : Canvas::EnabledCanvases(scene)) {
+    Canvas::EnabledCanvases(scene, canvases_);
+    for (Canvas* c : canvases_) {
         if (&c->sortingCanvas() != c) continue;
         Canvas& root = c->rootCanvas();
         float depth = 0;
@@ -84,12 +93,11 @@ std::vector<UiDrawer::Unit> UiDrawer::CameraUnits(Scene& scene, Camera& camera) 
         }
         units.push_back({c, c->sortingLayer, c->sortingOrder, depth});
     }
-    std::stable_sort(units.begin(), units.end(), [](const Unit& a, const Unit& b) {
+    SortFew(units, [](const Unit& a, const Unit& b) {
         if (a.sortingLayer != b.sortingLayer) return a.sortingLayer < b.sortingLayer;
         if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
         return a.depth > b.depth;
     });
-    return units;
 }
 
 void UiDrawer::DrawCameraUnit(const Unit& unit, const Matrix4x4& viewProjection) {

@@ -36,8 +36,8 @@ public:
     /// Overlay canvases (and camera canvases without a camera) over the active target.
     void DrawOverlay(Scene& scene);
     /// The camera canvases of `camera` and the world canvases on layers it sees, in drawing
-    /// order: sorting layer, sorting order, then farther first.
-    [[nodiscard]] std::vector<Unit> CameraUnits(Scene& scene, Camera& camera) const;
+    /// order (sorting layer, sorting order, then farther first), into `units`.
+    void CameraUnits(Scene& scene, Camera& camera, std::vector<Unit>& units);
     /// Draws one unit in a camera's pass.
     void DrawCameraUnit(const Unit& unit, const Matrix4x4& viewProjection);
 
@@ -59,6 +59,8 @@ private:
     Matrix4x4 toClip_;
     bool inCamera_ = false;
     Canvas* unit_ = nullptr;
+    // Lists of every frame, kept so that their memory is reused.
+    std::vector<Canvas*> canvases_, overlayUnits_;
 };
 
 }  // namespace engine

@@ -177,11 +177,20 @@ Ray Camera::ScreenPointToRay(Vector3 screen) const { return ViewportPointToRay(S
 
 std::vector<Camera*> Camera::allCameras(Scene& scene) {
     std::vector<Camera*> out;
+    allCameras(scene, out);
+    return out;
+}
+
+void Camera::allCameras(Scene& scene, std::vector<Camera*>& out) {
+    out.clear();
     for (Camera* c : scene.Extension<detail::CameraRegistry>().cameras)
         if (c->isActiveAndEnabled()) out.push_back(c);
-    auto key = [](const Camera* c) { return std::isnan(c->depth) ? 0.0f : c->depth; };
-    std::stable_sort(out.begin(), out.end(), [&](const Camera* a, const Camera* b) { return key(a) < key(b); });
-    return out;
+    auto before = [](const Camera* a, const Camera* b) {
+        auto key = [](const Camera* c) { return std::isnan(c->depth) ? 0.0f : c->depth; };
+        return key(a) < key(b);
+    };
+    // A stable insertion sort: a scene has few cameras, and it needs no buffer.
+    for (auto it = out.begin(); it != out.end(); ++it) std::rotate(std::upper_bound(out.begin(), it, *it, before), it, it + 1);
 }
 
 Camera* Camera::main(Scene& scene) {

@@ -120,6 +120,8 @@ public:
     static Camera* main(Scene& scene);
     /// The scene's active and enabled cameras in drawing order (depth, then wake order).
     static std::vector<Camera*> allCameras(Scene& scene);
+    /// The same into `out` (its memory reused; for code that runs every frame).
+    static void allCameras(Scene& scene, std::vector<Camera*>& out);
 
     void Awake() override;
     void OnDestroy() override;

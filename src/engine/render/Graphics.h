@@ -13,7 +13,7 @@
 //
 // Image passes of a camera (see ImageEffect.h): after the camera drew the scene, its enabled
 // `passes` (FullScreenPass) run in list order, then the enabled ImageEffect components on
-// the camera's object in the order they were added; each reads the previous image and writes
+// the camera's object that change the picture, in the order they were added; each reads the previous image and writes
 // the next, and the last writes the camera's output.
 
 #include <memory>

@@ -2,7 +2,9 @@
 // A camera image pass written in code: a component on a camera's object whose
 // OnRenderImage turns the camera's picture into the next one, usually with Graphics::Blit
 // through a material. Effects run after the camera's FullScreenPass list, in the order the
-// components were added; disabled ones are skipped. Headless, cameras draw nothing and no
+// components were added; disabled ones are skipped, and so are those that say they leave the
+// picture unchanged as they stand (an effect eased down to nothing), so that they cost no
+// full-screen pass. A camera without a pass to run draws straight into its output. Headless, cameras draw nothing and no
 // effect is called.
 //
 //   class Grey final : public ImageEffect {
@@ -29,6 +31,8 @@ public:
     /// destination's content undefined. `source` stays valid only during the call.
     virtual void OnRenderImage(const std::shared_ptr<RenderTexture>& source,
                                const std::shared_ptr<RenderTexture>& destination) = 0;
+    /// True while OnRenderImage would give back its source unchanged: the pass is then skipped.
+    [[nodiscard]] virtual bool leavesPictureUnchanged() const { return false; }
 };
 
 /// Implemented by components that must prepare something each time their object is about to

@@ -62,6 +62,16 @@ void RenderList::Build(Scene& scene, const Camera& camera) {
     nodes_.clear();
     collected_.clear();
     items_.clear();
+    // Room for one renderer per object (pooled objects included), so that more of them
+    // coming into view (notes filling a lane) does not allocate frame after frame.
+    if (const std::size_t objects = scene.ObjectCount() + 1; nodes_.capacity() < objects) {
+        nodes_.reserve(objects + objects / 2);
+        collected_.reserve(objects + objects / 2);
+        items_.reserve(objects + objects / 2);
+        childStart_.reserve(objects + objects / 2 + 1);
+        childList_.reserve(objects + objects / 2);
+        stack_.reserve(objects + objects / 2 + 1);
+    }
     nodes_.push_back({0, 0, 0, 0, false, -1});  // the root
     const Matrix4x4 view = camera.worldToCameraMatrix();
     for (const Transform* root : scene.RootTransforms()) Visit(*root, 0, camera, view);
@@ -83,10 +93,10 @@ void RenderList::Build(Scene& scene, const Camera& camera) {
         if (x.sortingOrder != y.sortingOrder) return x.sortingOrder < y.sortingOrder;
         if (x.transparent != y.transparent) return !x.transparent;
         if (x.transparent && x.depth != y.depth) return x.depth > y.depth;  // back to front
-        return false;  // stable: scene order
+        return a < b;  // scene order: nodes are numbered in it (a sort that needs no buffer)
     };
     for (std::size_t i = 0; i < n; ++i)
-        std::stable_sort(childList_.begin() + childStart_[i], childList_.begin() + childStart_[i + 1], before);
+        std::sort(childList_.begin() + childStart_[i], childList_.begin() + childStart_[i + 1], before);
 
     // Depth-first, children in sorted order.
     stack_.clear();

@@ -269,11 +269,16 @@ void Canvas::ForceUpdateCanvases(Scene& scene) {
 
 std::vector<Canvas*> Canvas::EnabledCanvases(Scene& scene) {
     std::vector<Canvas*> out;
+    EnabledCanvases(scene, out);
+    return out;
+}
+
+void Canvas::EnabledCanvases(Scene& scene, std::vector<Canvas*>& out) {
+    out.clear();
     for (const Handle<Canvas>& h : scene.Extension<CanvasRegistry>().canvases)
         if (Canvas* c = h.Get(); c && c->isActiveAndEnabled()) out.push_back(c);
     std::sort(out.begin(), out.end(),
               [](Canvas* a, Canvas* b) { return HierarchyBefore(a->gameObject(), b->gameObject()); });
-    return out;
 }
 
 }  // namespace engine

@@ -93,6 +93,8 @@ public:
     static void ForceUpdateCanvases(Scene& scene);
     /// Every enabled canvas of the scene (roots and nested), in hierarchy order.
     static std::vector<Canvas*> EnabledCanvases(Scene& scene);
+    /// The same into `out` (its memory reused; for code that runs every frame).
+    static void EnabledCanvases(Scene& scene, std::vector<Canvas*>& out);
 
 private:
     void PlaceRoot();

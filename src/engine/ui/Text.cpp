@@ -9,19 +9,10 @@
 namespace engine {
 namespace {
 
-struct Glyph {
-    char32_t cp;
-    std::size_t run;
-    std::size_t begin, end;  // bytes within the run's text
-    float advance;
-};
+using Glyph = detail::LaidGlyph;
+using detail::LineRange;
 
 bool IsSpace(char32_t cp) { return cp == ' ' || cp == '\t' || cp == 0x3000; }
-
-struct LineRange {
-    std::size_t begin, end;  // glyph indices, end exclusive; the '\n' is excluded
-    float width;
-};
 
 float TrimmedWidth(const std::vector<Glyph>& g, std::size_t begin, std::size_t end) {
     while (end > begin && IsSpace(g[end - 1].cp)) --end;
@@ -30,8 +21,8 @@ float TrimmedWidth(const std::vector<Glyph>& g, std::size_t begin, std::size_t e
     return w;
 }
 
-std::vector<LineRange> BreakLines(const std::vector<Glyph>& g, bool wrap, float maxWidth) {
-    std::vector<LineRange> lines;
+void BreakLines(const std::vector<Glyph>& g, bool wrap, float maxWidth, std::vector<LineRange>& lines) {
+    lines.clear();
     std::size_t start = 0;
     std::size_t breakAt = 0;  // a break is allowed before this glyph (0: none on this line)
     float width = 0;
@@ -58,22 +49,31 @@ std::vector<LineRange> BreakLines(const std::vector<Glyph>& g, bool wrap, float 
         if (IsSpace(cp) || wide) breakAt = i + 1;
     }
     lines.push_back({start, g.size(), TrimmedWidth(g, start, g.size())});
-    return lines;
 }
 
-std::vector<TextRun> RunsOf(const std::vector<Glyph>& g, const std::vector<TextRun>& source, std::size_t begin,
-                            std::size_t end) {
-    std::vector<TextRun> out;
+/// Sets `out` to `n` runs, keeping the memory of the runs it already holds.
+TextRun& RunAt(std::vector<TextRun>& out, std::size_t n) {
+    if (out.size() <= n) out.resize(n + 1);
+    return out[n];
+}
+
+/// The runs of glyphs [begin, end) into `out` (its runs' memory reused).
+void RunsOf(const std::vector<Glyph>& g, const std::vector<TextRun>& source, std::size_t begin, std::size_t end,
+            std::vector<TextRun>& out) {
+    std::size_t n = 0;
     std::size_t i = begin;
     while (i < end) {
         std::size_t r = g[i].run;
         std::size_t j = i;
         while (j < end && g[j].run == r) ++j;
         const TextRun& src = source[r];
-        out.push_back(TextRun{src.text.substr(g[i].begin, g[j - 1].end - g[i].begin), src.bold, src.color});
+        TextRun& run = RunAt(out, n++);
+        run.text.assign(src.text, g[i].begin, g[j - 1].end - g[i].begin);
+        run.bold = src.bold;
+        run.color = src.color;
         i = j;
     }
-    return out;
+    out.resize(n);
 }
 
 }  // namespace
@@ -112,11 +112,17 @@ void Text::SetText(std::string value) {
 
 const std::vector<TextRun>& Text::runs() const {
     if (!runsValid_ || runsRich_ != richText || runsBold_ != bold) {
-        if (richText) {
+        if (richText && text_.find('<') != std::string::npos) {
             runs_ = ParseRichText(text_);
-        } else {
+        } else if (text_.empty()) {
             runs_.clear();
-            if (!text_.empty()) runs_.push_back(TextRun{text_, false, std::nullopt});
+        } else {
+            // Text without tags is one plain run (kept, so a changing score reuses its memory).
+            TextRun& run = RunAt(runs_, 0);
+            run.text.assign(text_);
+            run.bold = false;
+            run.color.reset();
+            runs_.resize(1);
         }
         if (bold)
             for (TextRun& r : runs_) r.bold = true;
@@ -143,18 +149,25 @@ const TextLayout& Text::Layout() const {
     Rect r = rectTransform().rect();
     LayoutKey key = KeyFor(r);
     if (layoutKey_ != key) {
-        layout_ = LayoutInRect(r);
+        LayoutInto(r, layout_);
         layoutKey_ = key;
     }
     return layout_;
 }
 
 TextLayout Text::LayoutInRect(Rect rect) const {
+    TextLayout out;
+    LayoutInto(rect, out);
+    return out;
+}
+
+void Text::LayoutInto(Rect rect, TextLayout& out) const {
     const FontMetrics& m = metrics ? *metrics : DefaultFontMetrics();
     float size = static_cast<float>(std::max(fontSize, 1));
     const std::vector<TextRun>& source = runs();
 
-    std::vector<Glyph> glyphs;
+    std::vector<Glyph>& glyphs = glyphs_;
+    glyphs.clear();
     for (std::size_t r = 0; r < source.size(); ++r) {
         const std::string& t = source[r].text;
         for (std::size_t pos = 0; pos < t.size();) {
@@ -165,12 +178,14 @@ TextLayout Text::LayoutInRect(Rect rect) const {
     }
 
     bool wrap = horizontalOverflow == HorizontalWrapMode::Wrap;
-    std::vector<LineRange> ranges = BreakLines(glyphs, wrap, rect.width);
+    std::vector<LineRange>& ranges = ranges_;
+    BreakLines(glyphs, wrap, rect.width, ranges);
     if (glyphs.empty()) ranges.clear();
 
     float lineHeight = m.LineHeight(size);
     float step = lineHeight * std::max(lineSpacing, 0.0f);
-    TextLayout out;
+    out.width = 0;
+    out.truncated = false;
     std::size_t kept = ranges.size();
     if (verticalOverflow == VerticalWrapMode::Truncate) {
         kept = 0;
@@ -186,10 +201,11 @@ TextLayout Text::LayoutInRect(Rect rect) const {
     if (row == 1) top = rect.yMax() - (rect.height - out.height) / 2;
     if (row == 2) top = rect.yMin() + out.height;
 
+    out.lines.resize(kept);
     for (std::size_t i = 0; i < kept; ++i) {
         const LineRange& lr = ranges[i];
-        TextLine line;
-        line.runs = RunsOf(glyphs, source, lr.begin, lr.end);
+        TextLine& line = out.lines[i];
+        RunsOf(glyphs, source, lr.begin, lr.end, line.runs);
         line.width = lr.width;
         line.height = lineHeight;
         float x = rect.xMin();
@@ -197,9 +213,7 @@ TextLayout Text::LayoutInRect(Rect rect) const {
         if (column == 2) x += rect.width - lr.width;
         line.topLeft = {x, top - static_cast<float>(i) * step};
         out.width = std::max(out.width, lr.width);
-        out.lines.push_back(std::move(line));
     }
-    return out;
 }
 
 float Text::preferredWidth() const {
@@ -207,7 +221,8 @@ float Text::preferredWidth() const {
     Rect r{0, 0, huge, huge};
     LayoutKey key = KeyFor(r);
     if (widthKey_ != key) {
-        preferredWidth_ = LayoutInRect(r).width;
+        LayoutInto(r, measured_);
+        preferredWidth_ = measured_.width;
         widthKey_ = key;
     }
     return preferredWidth_;
@@ -218,7 +233,8 @@ float Text::preferredHeight() const {
     r.height = std::numeric_limits<float>::max();
     LayoutKey key = KeyFor(r);
     if (heightKey_ != key) {
-        preferredHeight_ = LayoutInRect(r).height;
+        LayoutInto(r, measured_);
+        preferredHeight_ = measured_.height;
         heightKey_ = key;
     }
     return preferredHeight_;

@@ -65,6 +65,20 @@ struct TextLine {
     float height = 0;          ///< line box height (the font's line height)
 };
 
+namespace detail {
+/// One glyph of a text being laid out, and one line's range of them.
+struct LaidGlyph {
+    char32_t cp;
+    std::size_t run;
+    std::size_t begin, end;  // bytes within the run's text
+    float advance;
+};
+struct LineRange {
+    std::size_t begin, end;  // glyph indices, end exclusive; the '\n' is excluded
+    float width;
+};
+}  // namespace detail
+
 struct TextLayout {
     std::vector<TextLine> lines;
     float width = 0;        ///< widest line
@@ -124,6 +138,9 @@ private:
         bool operator==(const LayoutKey&) const = default;
     };
     [[nodiscard]] LayoutKey KeyFor(Rect rect) const;
+    /// Lays out into `out`, reusing its memory (and that of the scratch lists below), so a
+    /// text that changes every frame (a score) is laid out again without allocating.
+    void LayoutInto(Rect rect, TextLayout& out) const;
 
     std::string text_;
     std::uint64_t revision_ = 0;
@@ -132,7 +149,9 @@ private:
     mutable bool runsRich_ = true;
     mutable bool runsBold_ = false;
     mutable std::optional<LayoutKey> layoutKey_, widthKey_, heightKey_;
-    mutable TextLayout layout_;
+    mutable TextLayout layout_, measured_;
+    mutable std::vector<detail::LaidGlyph> glyphs_;
+    mutable std::vector<detail::LineRange> ranges_;
     mutable float preferredWidth_ = 0, preferredHeight_ = 0;
 };
 
