@@ -75,7 +75,7 @@ void StaticThings::CheckSave() {
         }
         return;
     }
-    engine::Result<std::string> text = engine::ReadFile(path);
+    engine::Result<std::string> text = tovarin::ReadStoredDocument(path);
     engine::Result<Save> stored = text ? engine::ParseRecord<Save>(*text, "save.json") : engine::Error{text.error()};
     if (stored) {
         save = std::move(*stored);

@@ -232,4 +232,16 @@ TEST(StoredDocumentRecovery, TemporaryFilesOfAKilledLastResultWriterAreSwept) {
     EXPECT_EQ(ReadText(data / "LastMark.json"), "{\"scoreint\": 7}");
 }
 
+TEST(StoredDocumentRecovery, ARunawaySaveFileIsNotReadAtEverySceneChange) {
+    TempFolder dir;
+    const fs::path data = dir.path() / "data";
+    WriteText(data / "save.json", "{\"Scores\": [], \"pad\": \"" + std::string(16 << 20, 'x') + "\"}");
+    engine::LogCapture log;
+    GameRun run(data);
+    run.Boot();
+    EXPECT_TRUE(log.Contains("save.json is ignored")) << "the file only ever holds an empty record";
+    EXPECT_TRUE(log.Contains("more than a stored document may"));
+    EXPECT_EQ(StaticThings::save.Scores.size(), 216u);
+}
+
 }  // namespace
