@@ -15,6 +15,7 @@
 #include "scenes/GameController.h"
 #include "scenes/MainArt.h"
 #include "scenes/MainBackdrop.h"
+#include "scenes/MainProfile.h"
 #include "scenes/SongChooseArt.h"
 #include "scenes/SongChooseLayout.h"
 #include "scenes/TransitionCover.h"
@@ -84,20 +85,6 @@ GameObject& MenuCard(Scene& s, engine::Transform& parent, const std::string& nam
     return card;
 }
 
-void BuildPlayerInfo(Scene& s, GameObject& info, const SongChooseArt& shared, const MainArt& own) {
-    Picture(info, shared.panel, kGlass);
-    engine::Transform& p = info.transform();
-    Picture(UIObject(s, "Avatar", p, Pinned(Anchor::Left, {18, 0}, {88, 88})), own.avatarIcon, Color{0.8f, 0.9f, 1, 1});
-    GameObject& name = UIObject(s, "Username", p, Row(0.5f, 40).WithPivot(Anchor::BottomLeft).InsetX(124, 16).Moved({0, 2}));
-    Label(name, "", 30, TextAnchor::LowerLeft).bold = true;
-    name.AddComponent<LiveLabel>().text = [] { return StaticThings::profile.username; };
-    GameObject& coins = UIObject(s, "Coins", p, Row(0.5f, 34).WithPivot(Anchor::TopLeft).InsetX(124, 16).Moved({0, -6}));
-    Picture(UIObject(s, "Icon", coins.transform(), Pinned(Anchor::Left, {}, {30, 30})), shared.coinIcon);
-    GameObject& amount = UIObject(s, "Amount", coins.transform(), Fill().WithPivot(Anchor::Left).InsetX(40, 0));
-    Label(amount, "", 24, TextAnchor::MiddleLeft, kLightGold).bold = true;
-    amount.AddComponent<LiveLabel>().text = [] { return std::to_string(StaticThings::profile.coins); };
-}
-
 MainScreen LayOutMain(Scene& s, const SongChooseArt& shared, const MainArt& own) {
     ShapeLayout& layout = ScreenCanvas(s, "Canvas", 10);
     auto& soon = layout.gameObject().AddComponent<ComingSoon>();
@@ -116,8 +103,10 @@ MainScreen LayOutMain(Scene& s, const SongChooseArt& shared, const MainArt& own)
     layout.Place(titleBlock, wide.title, tall.title);
     layout.Place(line, wide.titleLine, tall.titleLine);
 
+    GameObject& companion = BuildCompanion(s, c);
+    layout.Place(companion, wide.companion, tall.companion);
     GameObject& info = UIObject(s, "PlayerInfo", c, Fill());
-    BuildPlayerInfo(s, info, shared, own);
+    BuildPlayerArea(s, info, companion, shared, own);
     layout.Place(info, wide.playerInfo, tall.playerInfo);
 
     GameObject& toChapter = MenuCard(s, c, "ToChapter", shared, own, shared.playIcon, kBlue, "自由演奏", "FREE PLAY  ·  选择章节与曲目");
@@ -164,18 +153,20 @@ MainPlan PlanMain(ScreenShape shape) {
         return {.title = Pinned(Anchor::Top, {0, -150}, {620, 160}),
                 .titleLine = Pinned(Anchor::Top, {0, -104}, {420, 12}),
                 .titleAlignment = TextAnchor::MiddleCenter,
-                .playerInfo = Pinned(Anchor::Top, {0, -360}, {620, 120}),
-                .toChapter = At({0, 0}, {620, 260}),
-                .toPlots = At({0, -250}, {620, 180}),
-                .toSettings = At({0, -460}, {620, 170})};
+                .playerInfo = Pinned(Anchor::TopLeft, {40, -345}, {430, 210}),
+                .companion = Pinned(Anchor::TopRight, {-40, -330}, {200, 300}),
+                .toChapter = Pinned(Anchor::Bottom, {0, 420}, {620, 210}),
+                .toPlots = Pinned(Anchor::Bottom, {0, 245}, {620, 160}),
+                .toSettings = Pinned(Anchor::Bottom, {0, 75}, {620, 150})};
     }
     return {.title = Pinned(Anchor::TopLeft, {84, -70}, {520, 160}),
             .titleLine = Pinned(Anchor::TopLeft, {0, -104}, {420, 12}),
             .titleAlignment = TextAnchor::MiddleLeft,
-            .playerInfo = Pinned(Anchor::BottomLeft, {84, 72}, {440, 120}),
-            .toChapter = At({320, 150}, {580, 200}),
-            .toPlots = At({320, -50}, {580, 140}),
-            .toSettings = At({320, -210}, {580, 120})};
+            .playerInfo = Pinned(Anchor::BottomLeft, {60, 44}, {430, 220}),
+            .companion = Pinned(Anchor::BottomLeft, {500, 34}, {250, 390}),
+            .toChapter = At({370, 150}, {480, 200}),
+            .toPlots = At({370, -50}, {480, 140}),
+            .toSettings = At({370, -210}, {480, 120})};
 }
 
 void BuildMain(Scene& s) {
@@ -184,7 +175,7 @@ void BuildMain(Scene& s) {
     auto& keeper = KeepAssets(s, "MainAssets");
     const SongChooseArt& shared = *keeper.Keep(SongChooseArt::Make());
     const MainArt& own = *keeper.Keep(MainArt::Make());
-    AddMenuBackdrop(s);
+    AddCaptureBackdrop(s, AddMenuBackdrop(s), shared);
 
     MainScreen screen = LayOutMain(s, shared, own);
     WireMain(screen);

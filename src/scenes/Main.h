@@ -1,6 +1,7 @@
 #pragma once
 // The main menu "Main" (build index 5): the hub a player returns to. The title, the player's
-// name and coins ("PlayerInfo"), and three controls: "ToChapter" (the song chapters),
+// area ("PlayerInfo", scenes/MainProfile.h: name, coins, ranking, last play, the player board
+// and the character chooser), the companion character ("Companion"), and three controls: "ToChapter" (the song chapters),
 // "ToPlots" (the story) and "ToSettings". A control whose screen is not in the build yet shows
 // the string table's "coming soon" line as a toast and stays.
 //
@@ -28,7 +29,7 @@ inline constexpr float kComingSoonSeconds = 2;
 struct MainPlan {
     UIBox title, titleLine;
     engine::TextAnchor titleAlignment;
-    UIBox playerInfo;
+    UIBox playerInfo, companion;
     UIBox toChapter, toPlots, toSettings;
 };
 [[nodiscard]] MainPlan PlanMain(ScreenShape shape);

@@ -7,6 +7,7 @@
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "judge/GraphicRaycasterBug.h"
 
 namespace tovarin::scenes {
 
@@ -27,8 +28,13 @@ AssetKeeper& KeepAssets(engine::Scene& s, const std::string& name) {
 }
 
 ShapeLayout& ScreenCanvas(engine::Scene& s, const std::string& name, int order, engine::Vector2 reference) {
-    engine::GameObject& canvas = engine::CreateUIObject(s, name);
+    return MakeScreenCanvas(engine::CreateUIObject(s, name), order, reference);
+}
+
+ShapeLayout& MakeScreenCanvas(engine::GameObject& canvas, int order, engine::Vector2 reference) {
     canvas.AddComponent<engine::Canvas>().sortingOrder = order;
+    // Hit-tested on its own: no scene object ever blocks a tap on the interface.
+    canvas.AddComponent<GraphicRaycasterBug>();
     auto& scaler = canvas.AddComponent<engine::CanvasScaler>();
     auto& layout = canvas.AddComponent<ShapeLayout>();
     layout.reference = reference;

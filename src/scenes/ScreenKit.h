@@ -103,5 +103,8 @@ private:
 /// and the screen's ShapeLayout, which sets that scaler; add other canvases' scalers to the
 /// layout's `scalers` when they follow the same shape. The canvas is layout.gameObject().
 ShapeLayout& ScreenCanvas(engine::Scene& s, const std::string& name, int order, engine::Vector2 reference = kMenuReference);
+/// The same on an existing interface object (the root of a template made while the screen runs).
+/// Both canvases are hit-tested by GraphicRaycasterBug.
+ShapeLayout& MakeScreenCanvas(engine::GameObject& canvas, int order, engine::Vector2 reference = kMenuReference);
 
 }  // namespace tovarin::scenes

@@ -79,6 +79,7 @@ TEST(ScreenKit, MainMenuPartsStayApartAndOnTheCanvasInBothShapes) {
         const MainPlan plan = PlanMain(shape);
         const std::vector<std::pair<const char*, UIBox>> parts{{"title", plan.title},
                                                                {"player", plan.playerInfo},
+                                                               {"companion", plan.companion},
                                                                {"ToChapter", plan.toChapter},
                                                                {"ToPlots", plan.toPlots},
                                                                {"ToSettings", plan.toSettings}};
