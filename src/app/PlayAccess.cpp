@@ -42,7 +42,7 @@ std::optional<float> UpcomingRunTime(engine::Scene& scene) {
     // clock runs from the next one.
     if (!loader || !Playing(*loader, 1)) return std::nullopt;
     if (Stats::isOnPause || !loader->sw) return ChartLoader::runTime;
-    std::int64_t elapsed = loader->sw->stopwatch.ElapsedMilliseconds();
+    std::int64_t elapsed = loader->PlayClockMilliseconds();
     // Triangles made last frame build before this frame's clock reading, and the last of them
     // restarts the stopwatch.
     for (TriangleLoader* t : Triangles(scene))

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <utility>
 
 #include "chart/ChartCheck.h"
@@ -27,6 +28,9 @@ void ClearCounters() {
     Stats::bad = 0;
     Stats::miss = 0;
 }
+
+/// Whole milliseconds of a reading in nanoseconds (rounded down).
+std::int64_t FollowedMilliseconds(std::int64_t ns) { return ns >= 0 ? ns / 1'000'000 : -((-ns + 999'999) / 1'000'000); }
 
 /// −(offset + StaticThings::offset), the integer sum negated, as float.
 float WaitingRunTime() { return static_cast<float>(-(ChartLoader::offset + StaticThings::offset)); }
@@ -76,6 +80,13 @@ void ChartLoader::CanUseWatch() {
     sw->stopwatch = engine::Stopwatch();
     sw->stopwatch.Reset();
     sw->stopwatch.Start();
+    follower_.Reset();
+    heardSeconds_ = 0;
+}
+
+std::int64_t ChartLoader::PlayClockMilliseconds() const {
+    if (!sw) return 0;
+    return FollowedMilliseconds(sw->stopwatch.ElapsedNanoseconds() + follower_.correctionNs());
 }
 
 void ChartLoader::StopPlay() {
@@ -204,6 +215,7 @@ void ChartLoader::Update() {
     if (timer <= kLoadFrame) {
         runTime = WaitingRunTime();
     } else {
+        std::optional<std::int64_t> heard;  // the music's position in ns, when it moves on
         if (musicPlayedOut_) {
             // The clip ran out between two frames before the end mark was seen: it stays ended.
             musicTime = static_cast<float>(ChartMusic->length());
@@ -211,13 +223,19 @@ void ChartLoader::Update() {
             musicPlayedOut_ = true;
             musicTime = static_cast<float>(ChartMusic->length());
         } else {
-            musicTime = musicSelected ? static_cast<float>(musicSelected->time()) : 0.0f;
+            const double position = musicSelected ? musicSelected->time() : 0.0;
+            musicTime = static_cast<float>(position);
+            // The position the player hears, while it moves on (not before the music has
+            // started on the audio clock, not while paused or after its end).
+            if (musicSelected && musicSelected->isPlaying() && !musicPaused_ && position > heardSeconds_)
+                heard = static_cast<std::int64_t>(std::llround(position * 1e9));
+            heardSeconds_ = position;
         }
         if (ChartMusic && ChartMusic->length() > 0)
             jindutiao = static_cast<float>(musicTime / ChartMusic->length());
         Stats::score = ScoreFor(totalNotes, Stats::perfect, Stats::good, Stats::purePerfect);
         if (!Stats::isOnPause && sw) {
-            const std::int64_t e = sw->stopwatch.ElapsedMilliseconds();
+            const std::int64_t e = FollowedMilliseconds(follower_.Follow(sw->stopwatch.ElapsedNanoseconds(), heard));
             runTime = static_cast<float>(e - offset - StaticThings::offset);
             noteTime = static_cast<float>(e - offset);
         }

@@ -7,8 +7,13 @@
 // music and the play stopwatch. Every frame it then updates the play clock (the statics
 // below) and the score.
 //
-// The play clock is a stopwatch in milliseconds, paused and resumed with the music; the
-// music's position only gives the progress `jindutiao`.
+// The play clock is a stopwatch in milliseconds, paused and resumed with the music, that
+// follows the music the player hears: the music's position gives the progress `jindutiao`,
+// and while the music plays the stopwatch's reading is slewed towards it (ClockFollower.h),
+// so a sound device whose clock runs a little fast or slow does not carry the notes away
+// from the music over a long song. The difference between the two when the clock (re)starts
+// is kept, so the start is as before; a jump happens only after a stall or a seek. Headless,
+// the music runs on the engine's own clock and the reading is the stopwatch's.
 //
 // Bad content: when the chart text or the music clip is missing, the chart is not valid JSON
 // or breaks the limits of the chart format (see chart/ChartCheck.h), the loader creates no
@@ -36,6 +41,7 @@
 
 #include "chart/ChartRecords.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/core/ClockFollower.h"
 #include "engine/core/Component.h"
 #include "engine/core/Template.h"
 
@@ -85,6 +91,9 @@ public:
     void LoadNote();
     /// Sets onStop, clears the counters that the score comes from, stops the music.
     void StopPlay();
+    /// The play clock's whole milliseconds now: the stopwatch with the music's correction
+    /// (what runTime and noteTime are made from, before the offsets).
+    [[nodiscard]] std::int64_t PlayClockMilliseconds() const;
     /// StopPlay(), then LoadNote().
     void StartPlayChart();
     /// Back to waiting: the 120-frame start runs again. Triangles already made stay.
@@ -109,4 +118,6 @@ private:
     bool musicStarted_ = false;    // the music was started since the last StopPlay
     bool musicPlayedOut_ = false;  // the clip ended before the end mark was seen
     bool failed_ = false;
+    engine::ClockFollower follower_;  // keeps the stopwatch on the music
+    double heardSeconds_ = 0;         // the music's position at the last frame step
 };

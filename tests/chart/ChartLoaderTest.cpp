@@ -1,11 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <memory>
 #include <string>
 
 #include "chart/ChartLoader.h"
 #include "chart/StopwatchTimer.h"
 #include "chart/TriangleLoader.h"
+#include "engine/audio/AudioService.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/HeadlessAudioDevice.h"
+#include "engine/core/Clock.h"
+#include "engine/core/HeadlessBackend.h"
 #include "engine/core/Log.h"
 #include "judge/Stats.h"
 #include "state/StaticThings.h"
@@ -174,6 +181,51 @@ TEST(ChartLoader, AChartWithoutNotesKeepsTheScoreAtZero) {
     EXPECT_EQ(w.loader->loadError, "");
     EXPECT_EQ(Stats::score, 0);
     EXPECT_TRUE(ChartLoader::CanPause);
+}
+
+/// The engine's clock as a sound device whose crystal runs `ppm` fast would count it.
+class FastClock final : public engine::Clock {
+public:
+    FastClock(const engine::Clock& base, double ppm) : base_(base), ppm_(ppm) {}
+    [[nodiscard]] std::int64_t NowNanoseconds() const override {
+        return static_cast<std::int64_t>(static_cast<double>(base_.NowNanoseconds()) * (1 + ppm_ * 1e-6));
+    }
+
+private:
+    const engine::Clock& base_;
+    double ppm_;
+};
+
+TEST(ChartLoader, ThePlayClockFollowsMusicThatRunsFastAndStillPausesWithIt) {
+    LoaderWorld w;
+    w.WriteContent("Charts/Demo/Easy.json", kTwoTriangles);
+    w.WriteMusic("Demo", 60.0);
+    // 1,000 ppm: the music gains a millisecond a second on the stopwatch.
+    FastClock fast(w.backend().clock(), 1000);
+    engine::AudioService::Find()->SetDevice(std::make_unique<engine::HeadlessAudioDevice>(fast));
+    while (ChartLoader::noteTime < 1000 || w.loader->timer <= ChartLoader::kLoadFrame) w.Frame();
+    auto ahead = [&] { return w.music->time() * 1000 - ChartLoader::noteTime; };
+    const double start = ahead();
+    float last = ChartLoader::noteTime;
+    auto play = [&](float untilMs) {
+        while (ChartLoader::noteTime < untilMs) {
+            w.Frame();
+            ASSERT_GE(ChartLoader::noteTime, last) << "never backwards";
+            ASSERT_LE(std::abs(ChartLoader::noteTime - last - 1000.0f / 120), 2.0f) << "no visible step";
+            last = ChartLoader::noteTime;
+        }
+    };
+    play(10000);
+    Stats::isOnPause = true;
+    for (int f = 0; f < 60; ++f) w.Frame();
+    EXPECT_EQ(ChartLoader::noteTime, last) << "the clock stands while paused";
+    Stats::isOnPause = false;
+    w.Frame();
+    last = ChartLoader::noteTime;
+    play(20000);
+    // The stopwatch alone would be 19 ms behind the music by now.
+    EXPECT_NEAR(ahead(), start, 1.5);
+    EXPECT_GT(w.loader->PlayClockMilliseconds(), static_cast<std::int64_t>(w.loader->sw->stopwatch.ElapsedMilliseconds()) + 15);
 }
 
 }  // namespace
