@@ -1,5 +1,7 @@
 #include "scenes/ScreenKit.h"
 
+#include <cmath>
+
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -7,6 +9,7 @@
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "judge/GraphicRaycasterBug.h"
 
 namespace tovarin::scenes {
@@ -40,6 +43,19 @@ ShapeLayout& MakeScreenCanvas(engine::GameObject& canvas, int order, engine::Vec
     layout.reference = reference;
     layout.scalers = {&scaler};
     return layout;
+}
+
+engine::GameObject& LayerCanvas(engine::Scene& s, const std::string& name, int order, ShapeLayout& layout) {
+    engine::GameObject& g = engine::CreateUIObject(s, name);
+    g.AddComponent<engine::Canvas>().sortingOrder = order;
+    layout.scalers.emplace_back(&g.AddComponent<engine::CanvasScaler>());
+    return g;
+}
+
+void TextHeightFit::LateUpdate() {
+    if (!rect || !text) return;
+    const float h = text->preferredHeight() + padding;
+    if (std::fabs(rect->sizeDelta().y - h) > 0.5f) rect->SetSizeDelta({rect->sizeDelta().x, h});
 }
 
 void ShapeLayout::Place(engine::GameObject& object, const UIBox& wide, const UIBox& tall) {

@@ -23,6 +23,7 @@ namespace engine {
 class CanvasScaler;
 class Image;
 class RectTransform;
+class Text;
 }  // namespace engine
 
 namespace tovarin::scenes {
@@ -97,6 +98,21 @@ public:
 private:
     int width_ = -1, height_ = -1;
     ScreenShape shape_ = ScreenShape::Wide;
+};
+
+/// Creates the screen-space canvas `name` drawn at `order` (higher above) whose scaler `layout`
+/// sets, for a screen of several canvases that follow one shape.
+engine::GameObject& LayerCanvas(engine::Scene& s, const std::string& name, int order, ShapeLayout& layout);
+
+/// Keeps `rect`'s height at `text`'s preferred height plus `padding` (a scroll view's content
+/// holding one long text), checked after every frame's layout.
+class TextHeightFit final : public engine::Component {
+public:
+    engine::Handle<engine::RectTransform> rect;
+    engine::Handle<engine::Text> text;
+    float padding = 24;
+
+    void LateUpdate() override;
 };
 
 /// Creates the screen-space canvas `name` drawn at `order` (higher above) with a canvas scaler

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
 #include "engine/storage/ContentStore.h"
@@ -22,8 +23,8 @@
 #include "scenes/StartKeys.h"
 #include "scenes/StartLayout.h"
 #include "scenes/StartPolicy.h"
+#include "scenes/ScreenKit.h"
 #include "scenes/TransitionCover.h"
-#include "scenes/UiBuild.h"
 #include "shell/AccountPlatform.h"
 #include "shell/BootIntroduction.h"
 #include "shell/ExitButton.h"
@@ -40,161 +41,136 @@
 namespace tovarin::scenes {
 namespace {
 
+using engine::Button;
 using engine::Color;
 using engine::GameObject;
 using engine::Scene;
 using engine::TextAnchor;
 using engine::Vector2;
-
-constexpr Color kInk{0.03f, 0.02f, 0.09f, 1};
-constexpr Color kCard{0.07f, 0.06f, 0.16f, 0.96f};
-constexpr Color kText{0.93f, 0.94f, 1.0f, 1};
-constexpr Color kDim{0.7f, 0.72f, 0.86f, 1};
-constexpr Color kAccent{0.96f, 0.29f, 0.58f, 1};   // the background's magenta
-constexpr Color kCyan{0.36f, 0.78f, 0.95f, 1};     // and its cyan
-constexpr Color kGold{0.96f, 0.76f, 0.36f, 1};
-
-/// Keeps the pictures alive as long as the scene.
-class StartAssets final : public engine::Component {
-public:
-    std::shared_ptr<const StartArt> art;
-};
-
-engine::Image& Picture(GameObject& g, const StartArt::SpritePtr& sprite, Color color = Color::White(), bool hit = false) {
-    auto& image = g.AddComponent<engine::Image>();
-    if (sprite) {
-        image.sprite = *sprite;
-        const engine::Vector4 b = sprite->border;
-        if (b.x > 0 || b.y > 0 || b.z > 0 || b.w > 0) image.type = engine::Image::Type::Sliced;
-    }
-    image.color = color;
-    image.raycastTarget = hit;
-    return image;
-}
-
-/// A screen-space canvas at `order` whose scaler the layout sets.
-GameObject& LayerCanvas(Scene& s, const char* name, int order, StartLayout& layout) {
-    GameObject& g = engine::CreateUIObject(s, name);
-    g.AddComponent<engine::Canvas>().sortingOrder = order;
-    layout.scalers.emplace_back(&g.AddComponent<engine::CanvasScaler>());
-    return g;
-}
-
-UIBox Bottom(float y, Vector2 size) { return {{0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, y}, size}; }
-UIBox Centre(float y, Vector2 size) { return At({0, y}, size); }
+using namespace palette;
 
 /// A pill button with a label; `outline` draws only its edge.
 GameObject& PillButton(Scene& s, const StartArt& art, const char* name, engine::Transform& parent, const char* text,
                        Color color, bool outline = false) {
     GameObject& g = UIObject(s, name, parent, At({}, {240, 64}));
-    Picture(g, outline ? art.pillOutline : art.pill, color, true);
-    auto& label = Label(UIObject(s, "Label", g.transform(), Fill()), text, 26, TextAnchor::MiddleCenter, outline ? color : kInk);
+    Picture(g, outline ? art.pillOutline : art.pill, color, Hits::Take);
+    auto& label = Label(UIObject(s, "Label", g.transform(), Fill()), text, 26, TextAnchor::MiddleCenter, outline ? color : kVioletInk);
     label.bold = true;
-    g.AddComponent<engine::Button>();
+    g.AddComponent<Button>();
     return g;
 }
 
-engine::Button& ButtonOf(GameObject& g) { return *g.GetComponent<engine::Button>(); }
+Button& ButtonOf(GameObject& g) { return *g.GetComponent<Button>(); }
 
-void BuildBackground(Scene& s, StartLayout& layout, const StartArt& art) {
+/// What the title screen's layout made and its wiring uses.
+struct StartScreen {
+    engine::RectTransform* background = nullptr;
+    GameObject* touch = nullptr;
+    GameObject* enter = nullptr;
+    GameObject* tapLogin = nullptr;
+    GameObject* logout = nullptr;
+    GameObject* pvc = nullptr;
+    GameObject* agr = nullptr;
+    GameObject* refuse = nullptr;
+    GameObject* agree = nullptr;
+    engine::RectTransform* policyContent = nullptr;
+    engine::Text* policyText = nullptr;
+    GameObject* exitPanel = nullptr;
+};
+
+void LayOutBackground(Scene& s, ShapeLayout& layout, const StartArt& art, StartScreen& out) {
     GameObject& canvas = LayerCanvas(s, "BackGround", 0, layout);
-    Picture(UIObject(s, "Ink", canvas.transform(), Fill()), nullptr, kInk);
+    Picture(UIObject(s, "Ink", canvas.transform(), Fill()), nullptr, kVioletInk);
     GameObject& frames = UIObject(s, "StartBackGround", canvas.transform(), At({}, {1280, 720}));
     Picture(frames, nullptr);
     frames.AddComponent<LoadLogo>();
-    layout.background = frames.GetComponent<engine::RectTransform>();
+    out.background = frames.GetComponent<engine::RectTransform>();
     // Shades over the picture's lower and upper edges keep the texts legible over the
     // animation and, where the picture ends inside the screen, melt its edges into the ink.
-    GameObject& bottom = UIObject(s, "ShadeBottom", frames.transform(), {{0, 0}, {1, 0.5f}, {0.5f, 0}, {0, -1}, {0, 2}});
-    Picture(bottom, art.shade, kInk);
-    GameObject& top = UIObject(s, "ShadeTop", frames.transform(), {{0, 0.72f}, {1, 1}, {0.5f, 0.5f}, {0, 1}, {0, 2}});
-    Picture(top, art.shade, kInk.WithAlpha(0.85f));
+    GameObject& bottom = UIObject(s, "ShadeBottom", frames.transform(), Span({0, 0}, {1, 0.5f}).WithPivot(Anchor::Bottom).Moved({0, -1}).Grown({0, 2}));
+    Picture(bottom, art.shade, kVioletInk);
+    GameObject& top = UIObject(s, "ShadeTop", frames.transform(), Span({0, 0.72f}, {1, 1}).Moved({0, 1}).Grown({0, 2}));
+    Picture(top, art.shade, kVioletInk.WithAlpha(0.85f));
     top.transform().SetLocalScale({1, -1, 1});
 }
 
-void BuildTitle(Scene& s, StartLayout& layout, const StartArt& art, GameObject& canvas, PrivatePolicy& policy,
-                TapTapLogin& login) {
+void LayOutTitle(Scene& s, ShapeLayout& layout, const StartArt& art, GameObject& canvas, StartScreen& out) {
     engine::Transform& c = canvas.transform();
+    const StartPlan wide = PlanStart(ScreenShape::Wide), tall = PlanStart(ScreenShape::Tall);
 
     // The whole screen starts the game; its line breathes at the bottom.
     GameObject& touch = UIObject(s, "TouchToStart", c, Fill());
-    Picture(touch, nullptr, Color{0, 0, 0, 0}, true);
-    touch.AddComponent<engine::Button>().onClick.AddListener(policy, [&policy] { policy.CheckBeforeLoad(); });
-    GameObject& hint = UIObject(s, "Hint", touch.transform(), Bottom(40, {800, 36}));
+    Picture(touch, nullptr, Color{0, 0, 0, 0}, Hits::Take);
+    touch.AddComponent<Button>();
+    GameObject& hint = UIObject(s, "Hint", touch.transform(), wide.hint);
     Label(hint, "— 轻触屏幕任意位置开始 —", 24, TextAnchor::MiddleCenter, kText);
     hint.AddComponent<Pulse>();
-    layout.placed.push_back({hint.GetComponent<engine::RectTransform>(), Bottom(40, {800, 36}), Bottom(160, {700, 40})});
-    login.Touchto = &touch;
+    layout.Place(hint, wide.hint, tall.hint);
+    out.touch = &touch;
 
     // The wordmark with its glow, and the line under it.
-    GameObject& title = UIObject(s, "Title", c, Bottom(230, {900, 200}));
-    layout.placed.push_back({title.GetComponent<engine::RectTransform>(), Bottom(232, {900, 200}), Bottom(470, {700, 200})});
+    GameObject& title = UIObject(s, "Title", c, wide.title);
+    layout.Place(title, wide.title, tall.title);
     Picture(UIObject(s, "Glow", title.transform(), At({0, 24}, {720, 160})), art.glow, Color{0.55f, 0.35f, 1.0f, 0.45f});
     auto& shadow = Label(UIObject(s, "Shadow", title.transform(), At({3, 24}, {900, 100})), "TOVARIN", 92, TextAnchor::MiddleCenter,
                          Color{0.05f, 0.0f, 0.15f, 0.7f});
     shadow.bold = true;
     auto& word = Label(UIObject(s, "Wordmark", title.transform(), At({0, 28}, {900, 100})), "TOVARIN", 92, TextAnchor::MiddleCenter, kText);
     word.bold = true;
-    Picture(UIObject(s, "Rule", title.transform(), At({0, -28}, {320, 3})), nullptr, Color{kCyan.r, kCyan.g, kCyan.b, 0.8f});
+    Picture(UIObject(s, "Rule", title.transform(), At({0, -28}, {320, 3})), nullptr, kTitleCyan.WithAlpha(0.8f));
     Label(UIObject(s, "Subtitle", title.transform(), At({0, -56}, {900, 34})), "三角之间 · 节拍回响", 24, TextAnchor::MiddleCenter, kDim);
 
     // The enter button and, in its place while logged out, the login button.
     GameObject& enter = PillButton(s, art, "Enter", c, "开始游戏", kGold);
-    ButtonOf(enter).onClick.AddListener(policy, [&policy] { policy.CheckBeforeLoad(); });
-    Picture(UIObject(s, "Icon", enter.transform(), At({-84, 0}, {26, 26})), art.playIcon, kInk);
+    Picture(UIObject(s, "Icon", enter.transform(), At({-84, 0}, {26, 26})), art.playIcon, kVioletInk);
     enter.GetComponentInChildren<engine::Text>()->GetComponent<engine::RectTransform>()->SetAnchoredPosition({12, 0});
-    layout.placed.push_back({enter.GetComponent<engine::RectTransform>(), Bottom(104, {230, 60}), Bottom(290, {300, 76})});
-    login.Enter = &enter;
+    layout.Place(enter, wide.enter, tall.enter);
+    out.enter = &enter;
 
-    GameObject& tapLogin = PillButton(s, art, "TapLoginButton", c, "账号登录", kCyan);
-    ButtonOf(tapLogin).onClick.AddListener(login, [&login] { login.TapLogin(); });
-    layout.placed.push_back({tapLogin.GetComponent<engine::RectTransform>(), Bottom(104, {230, 60}), Bottom(290, {300, 76})});
-    login.TapLoginButton = &tapLogin;
+    GameObject& tapLogin = PillButton(s, art, "TapLoginButton", c, "账号登录", kTitleCyan);
+    layout.Place(tapLogin, wide.enter, tall.enter);
+    out.tapLogin = &tapLogin;
 
     // Upper left: log out (only when logged in with the platform). Upper right: quit.
     GameObject& logout = PillButton(s, art, "Logout", c, "退出登录", kDim, true);
-    ButtonOf(logout).onClick.AddListener(login, [&login] { login.TapLogout(); });
-    const UIBox logoutWide{{0, 1}, {0, 1}, {0, 1}, {28, -24}, {150, 48}}, logoutTall{{0, 1}, {0, 1}, {0, 1}, {28, -40}, {170, 56}};
-    layout.placed.push_back({logout.GetComponent<engine::RectTransform>(), logoutWide, logoutTall});
+    layout.Place(logout, wide.logout, tall.logout);
     logout.GetComponentInChildren<engine::Text>()->fontSize = 20;
     logout.SetActive(false);
-    login.Exit = &logout;
+    out.logout = &logout;
 
-    GameObject& quit = UIObject(s, "Quit", c, {{1, 1}, {1, 1}, {1, 1}, {-28, -24}, {56, 56}});
-    Picture(quit, art.pillOutline, kDim, true);
+    GameObject& quit = UIObject(s, "Quit", c, wide.quit);
+    Picture(quit, art.pillOutline, kDim, Hits::Take);
     Picture(UIObject(s, "Icon", quit.transform(), At({}, {30, 30})), art.powerIcon, kDim);
-    quit.AddComponent<engine::Button>();
+    quit.AddComponent<Button>();
     quit.AddComponent<ExitButton>();
-    layout.placed.push_back({quit.GetComponent<engine::RectTransform>(), {{1, 1}, {1, 1}, {1, 1}, {-28, -24}, {56, 56}},
-                             {{1, 1}, {1, 1}, {1, 1}, {-28, -40}, {64, 64}}});
+    layout.Place(quit, wide.quit, tall.quit);
 
-    GameObject& studio = UIObject(s, "Studio", c, {{1, 0}, {1, 0}, {1, 0}, {-24, 14}, {300, 24}});
-    Label(studio, "© 三棱工作室", 16, TextAnchor::LowerRight, Color{kDim.r, kDim.g, kDim.b, 0.7f});
-    layout.placed.push_back({studio.GetComponent<engine::RectTransform>(), {{1, 0}, {1, 0}, {1, 0}, {-24, 14}, {300, 24}},
-                             {{1, 0}, {1, 0}, {1, 0}, {-28, 40}, {300, 24}}});
+    GameObject& studio = UIObject(s, "Studio", c, wide.studio);
+    Label(studio, "© 三棱工作室", 16, TextAnchor::LowerRight, kDim.WithAlpha(0.7f));
+    layout.Place(studio, wide.studio, tall.studio);
 }
 
-void BuildPolicy(Scene& s, StartLayout& layout, const StartArt& art, PrivatePolicy& policy) {
+void LayOutPolicy(Scene& s, ShapeLayout& layout, const StartArt& art, StartScreen& out) {
     GameObject& canvas = LayerCanvas(s, "Policy", 50, layout);
     engine::Transform& c = canvas.transform();
-    const UIBox cardWide = Centre(0, {1040, 640}), cardTall = Centre(0, {660, 1180});
+    const StartPlan wide = PlanStart(ScreenShape::Wide), tall = PlanStart(ScreenShape::Tall);
 
     // The policy: a dim screen that takes every touch, and the card with the scrolling text.
     GameObject& pvc = UIObject(s, "pvc", c, Fill());
-    Picture(pvc, nullptr, Color{0.01f, 0.0f, 0.04f, 0.84f}, true);
-    GameObject& card = UIObject(s, "Card", pvc.transform(), cardWide);
-    layout.placed.push_back({card.GetComponent<engine::RectTransform>(), cardWide, cardTall});
-    Picture(card, art.card, kCard);
-    Picture(UIObject(s, "Accent", card.transform(), {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -86}, {56, 3}}), nullptr, kAccent);
-    auto& heading = Label(UIObject(s, "Heading", card.transform(), {{0, 1}, {1, 1}, {0.5f, 1}, {0, -46}, {-80, 44}}),
+    Picture(pvc, nullptr, Color{0.01f, 0.0f, 0.04f, 0.84f}, Hits::Take);
+    GameObject& card = UIObject(s, "Card", pvc.transform(), wide.policyCard);
+    layout.Place(card, wide.policyCard, tall.policyCard);
+    Picture(card, art.card, kVioletCard);
+    Picture(UIObject(s, "Accent", card.transform(), Pinned(Anchor::Top, {0, -86}, {56, 3})), nullptr, kMagenta);
+    auto& heading = Label(UIObject(s, "Heading", card.transform(), Row(1, 44).WithPivot(Anchor::Top).InsetX(40, 40).Moved({0, -46})),
                           kPrivacyPolicyTitle, 34, TextAnchor::MiddleCenter, kText);
     heading.bold = true;
 
-    GameObject& view = UIObject(s, "Scroll", card.transform(), {{0, 0}, {1, 1}, {0.5f, 0.5f}, {-6, 35}, {-92, -270}});
+    GameObject& view = UIObject(s, "Scroll", card.transform(), Inset(40, 170, 52, 100));
     view.AddComponent<engine::RectMask>();
-    Picture(view, nullptr, Color{1, 1, 1, 0.03f}, true);  // a drag anywhere in the view scrolls
-    GameObject& content = UIObject(s, "Content", view.transform(), {{0, 1}, {1, 1}, {0.5f, 1}, {}, {0, 1200}});
-    auto& text = Label(UIObject(s, "Text", content.transform(), {{0, 1}, {1, 1}, {0.5f, 1}, {0, -12}, {-40, 0}}),
+    Picture(view, nullptr, Color{1, 1, 1, 0.03f}, Hits::Take);  // a drag anywhere in the view scrolls
+    GameObject& content = UIObject(s, "Content", view.transform(), Row(1, 1200).WithPivot(Anchor::Top));
+    auto& text = Label(UIObject(s, "Text", content.transform(), Row(1, 0).WithPivot(Anchor::Top).InsetX(20, 20).Moved({0, -12})),
                        kPrivacyPolicyText, 21, TextAnchor::UpperLeft, kText);
     text.horizontalOverflow = engine::HorizontalWrapMode::Wrap;
     text.lineSpacing = 1.25f;
@@ -203,57 +179,93 @@ void BuildPolicy(Scene& s, StartLayout& layout, const StartArt& art, PrivatePoli
     scroll.horizontal = false;
     scroll.scrollSensitivity = 40;
     // A thin bar beside the text shows how much more there is; it can be dragged too.
-    GameObject& track = UIObject(s, "Scrollbar", card.transform(), {{1, 0}, {1, 1}, {1, 0.5f}, {-30, 35}, {6, -270}});
-    Picture(track, art.pill, Color{1, 1, 1, 0.08f}, true);
+    GameObject& track = UIObject(s, "Scrollbar", card.transform(), Column(1, 6).WithPivot(Anchor::Right).InsetY(170, 100).Moved({-30, 0}));
+    Picture(track, art.pill, Color{1, 1, 1, 0.08f}, Hits::Take);
     GameObject& handle = UIObject(s, "Handle", track.transform(), Fill());
-    Picture(handle, art.pill, Color{kCyan.r, kCyan.g, kCyan.b, 0.75f});
+    Picture(handle, art.pill, kTitleCyan.WithAlpha(0.75f));
     auto& bar = track.AddComponent<engine::Scrollbar>();
     bar.direction = engine::SliderDirection::BottomToTop;
     bar.handleRect = handle.GetComponent<engine::RectTransform>();
     scroll.SetVerticalScrollbar(&bar);
-    layout.policyContent = content.GetComponent<engine::RectTransform>();
-    layout.policyText = &text;
+    out.policyContent = content.GetComponent<engine::RectTransform>();
+    out.policyText = &text;
     pvc.SetActive(false);
 
     // The agreement, over the card's foot.
-    const UIBox agrWide = Centre(-240, {1040, 160}), agrTall = Centre(-510, {660, 160});
-    GameObject& agr = UIObject(s, "agr", c, agrWide);
-    layout.placed.push_back({agr.GetComponent<engine::RectTransform>(), agrWide, agrTall});
-    Picture(UIObject(s, "Rule", agr.transform(), {{0, 1}, {1, 1}, {0.5f, 1}, {0, -8}, {-80, 1}}), nullptr, Color{1, 1, 1, 0.12f});
-    Label(UIObject(s, "Prompt", agr.transform(), {{0, 1}, {1, 1}, {0.5f, 1}, {0, -30}, {-80, 30}}),
+    GameObject& agr = UIObject(s, "agr", c, wide.agreement);
+    layout.Place(agr, wide.agreement, tall.agreement);
+    Picture(UIObject(s, "Rule", agr.transform(), Row(1, 1).WithPivot(Anchor::Top).InsetX(40, 40).Moved({0, -8})), nullptr,
+            Color{1, 1, 1, 0.12f});
+    Label(UIObject(s, "Prompt", agr.transform(), Row(1, 30).WithPivot(Anchor::Top).InsetX(40, 40).Moved({0, -30})),
           "请阅读并同意《隐私政策》后开始游戏", 20, TextAnchor::MiddleCenter, kDim);
     GameObject& refuse = PillButton(s, art, "Refuse", agr.transform(), "拒绝", kDim, true);
     refuse.GetComponent<engine::RectTransform>()->SetAnchoredPosition({-140, -24});
-    ButtonOf(refuse).onClick.AddListener(policy, [&policy] { policy.Refuse(); });
-    GameObject& agree = PillButton(s, art, "Agree", agr.transform(), "同意", kAccent);
+    GameObject& agree = PillButton(s, art, "Agree", agr.transform(), "同意", kMagenta);
     agree.GetComponent<engine::RectTransform>()->SetAnchoredPosition({140, -24});
     agree.GetComponentInChildren<engine::Text>()->color = kText;
-    ButtonOf(agree).onClick.AddListener(policy, [&policy] { policy.Agree(); });
     agr.SetActive(false);
 
-    policy.pvc = &pvc;
-    policy.agr = &agr;
+    out.pvc = &pvc;
+    out.agr = &agr;
+    out.refuse = &refuse;
+    out.agree = &agree;
 }
 
-void BuildExitPanel(Scene& s, StartLayout& layout, const StartArt& art, TapTapLogin& login) {
+void LayOutExitPanel(Scene& s, ShapeLayout& layout, const StartArt& art, StartScreen& out) {
     GameObject& panel = LayerCanvas(s, "ExitPanel", 60, layout);
-    Picture(UIObject(s, "Dim", panel.transform(), Fill()), nullptr, Color{0.01f, 0.0f, 0.04f, 0.8f}, true);
-    const UIBox wide = Centre(0, {620, 300}), tall = Centre(0, {600, 340});
-    GameObject& card = UIObject(s, "Card", panel.transform(), wide);
-    layout.placed.push_back({card.GetComponent<engine::RectTransform>(), wide, tall});
-    Picture(card, art.card, kCard);
-    auto& heading = Label(UIObject(s, "Heading", card.transform(), {{0, 1}, {1, 1}, {0.5f, 1}, {0, -52}, {-60, 40}}),
+    Picture(UIObject(s, "Dim", panel.transform(), Fill()), nullptr, Color{0.01f, 0.0f, 0.04f, 0.8f}, Hits::Take);
+    const StartPlan wide = PlanStart(ScreenShape::Wide), tall = PlanStart(ScreenShape::Tall);
+    GameObject& card = UIObject(s, "Card", panel.transform(), wide.exitCard);
+    layout.Place(card, wide.exitCard, tall.exitCard);
+    Picture(card, art.card, kVioletCard);
+    auto& heading = Label(UIObject(s, "Heading", card.transform(), Row(1, 40).WithPivot(Anchor::Top).InsetX(30, 30).Moved({0, -52})),
                           "今日游戏时间已用完", 30, TextAnchor::MiddleCenter, kText);
     heading.bold = true;
     auto& body = Label(UIObject(s, "Body", card.transform(), At({0, 6}, {520, 70})),
                        "根据防沉迷的相关规定，今天的游戏时间已经结束。请注意休息，明天再见。", 20, TextAnchor::MiddleCenter, kDim);
     body.horizontalOverflow = engine::HorizontalWrapMode::Wrap;
-    GameObject& quit = PillButton(s, art, "QuitNow", card.transform(), "退出游戏", kAccent);
+    GameObject& quit = PillButton(s, art, "QuitNow", card.transform(), "退出游戏", kMagenta);
     quit.GetComponent<engine::RectTransform>()->SetAnchoredPosition({0, -94});
     quit.GetComponentInChildren<engine::Text>()->color = kText;
     quit.AddComponent<ExitButton>();
     panel.SetActive(false);
-    login.ExitPanel = &panel;
+    out.exitPanel = &panel;
+}
+
+/// The controls' listeners and the components' fields, from what the layout made.
+void WireStart(const StartScreen& screen, ShapeLayout& layout, PrivatePolicy& policy, TapTapLogin& login, StartKeys& keys,
+               TextHeightFit& fit) {
+    ButtonOf(*screen.touch).onClick.AddListener(policy, [&policy] { policy.CheckBeforeLoad(); });
+    ButtonOf(*screen.enter).onClick.AddListener(policy, [&policy] { policy.CheckBeforeLoad(); });
+    ButtonOf(*screen.tapLogin).onClick.AddListener(login, [&login] { login.TapLogin(); });
+    ButtonOf(*screen.logout).onClick.AddListener(login, [&login] { login.TapLogout(); });
+    ButtonOf(*screen.refuse).onClick.AddListener(policy, [&policy] { policy.Refuse(); });
+    ButtonOf(*screen.agree).onClick.AddListener(policy, [&policy] { policy.Agree(); });
+
+    login.Touchto = screen.touch;
+    login.Enter = screen.enter;
+    login.TapLoginButton = screen.tapLogin;
+    login.Exit = screen.logout;
+    login.ExitPanel = screen.exitPanel;
+    policy.pvc = screen.pvc;
+    policy.agr = screen.agr;
+    keys.touch = screen.touch;
+    keys.policyPanel = screen.pvc;
+    keys.exitPanel = screen.exitPanel;
+    fit.rect = screen.policyContent;
+    fit.text = screen.policyText;
+
+    // The background covers the canvas the scalers have just been given.
+    engine::Handle<engine::RectTransform> background = screen.background;
+    engine::Handle<ShapeLayout> self = &layout;
+    layout.onShape = [background, self](ScreenShape shape) {
+        const int w = engine::Screen::width(), h = engine::Screen::height();
+        if (!background || !self || self->scalers.empty() || !self->scalers.back() || w <= 0 || h <= 0) return;
+        const float scale = self->scalers.back()->ComputeScaleFactor({static_cast<float>(w), static_cast<float>(h)});
+        const StartBackground fit = PlanStartBackground(shape, {static_cast<float>(w) / scale, static_cast<float>(h) / scale});
+        background->SetSizeDelta(fit.size);
+        background->SetAnchoredPosition(fit.offset);
+    };
 }
 
 }  // namespace
@@ -265,21 +277,22 @@ void BuildStart(Scene& s) {
     auto& start = controller.AddComponent<OpenForFirstTime>();
     controller.AddComponent<BootIntroduction>();
 
-    auto& assets = s.CreateGameObject("StartAssets").AddComponent<StartAssets>();
-    assets.art = StartArt::Make();
-    const StartArt& art = *assets.art;
+    const StartArt& art = *KeepAssets(s, "StartAssets").Keep(StartArt::Make());
 
     GameObject& camera = s.CreateGameObject("Main Camera");
     camera.tag = "MainCamera";
     auto& cam = camera.AddComponent<engine::Camera>();
     cam.fieldOfView = 60;
-    cam.backgroundColor = kInk;
+    cam.backgroundColor = kVioletInk;
     camera.AddComponent<ScreenInit>();
     camera.AddComponent<StartGame>();
 
     GameObject& ui = s.CreateGameObject("Layout");
-    auto& layout = ui.AddComponent<StartLayout>();
-    BuildBackground(s, layout, art);
+    auto& layout = ui.AddComponent<ShapeLayout>();
+    layout.reference = kStartReference;
+    auto& fit = ui.AddComponent<TextHeightFit>();
+    StartScreen screen;
+    LayOutBackground(s, layout, art, screen);
 
     GameObject& canvas = LayerCanvas(s, "Canvas", 10, layout);
     auto& policy = canvas.AddComponent<PrivatePolicy>();
@@ -287,14 +300,12 @@ void BuildStart(Scene& s) {
     auto& login = canvas.AddComponent<TapTapLogin>();
     login.platform = AccountPlatform::Installed();
     login.isTapTapLogin = login.platform != nullptr;
-    BuildTitle(s, layout, art, canvas, policy, login);
-    BuildPolicy(s, layout, art, policy);
-    BuildExitPanel(s, layout, art, login);
+    LayOutTitle(s, layout, art, canvas, screen);
+    LayOutPolicy(s, layout, art, screen);
+    LayOutExitPanel(s, layout, art, screen);
 
     auto& keys = ui.AddComponent<StartKeys>();
-    keys.touch = s.FindIncludingInactive("Canvas/TouchToStart");
-    keys.policyPanel = s.FindIncludingInactive("Policy/pvc");
-    keys.exitPanel = s.FindIncludingInactive("ExitPanel");
+    WireStart(screen, layout, policy, login, keys, fit);
 
     GameObject& load = AddTransitionCover(s);
     auto& toScene = load.AddComponent<ToScene>();

@@ -3,55 +3,47 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
-#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Graphic.h"
-#include "engine/ui/RectTransform.h"
-#include "engine/ui/Text.h"
 
 namespace tovarin::scenes {
 
 namespace {
 
-void Place(engine::RectTransform& rt, const UIBox& box) {
-    rt.SetAnchors(box.anchorMin, box.anchorMax);
-    rt.SetPivot(box.pivot);
-    rt.SetSizeDelta(box.size);
-    rt.SetAnchoredPosition(box.position);
-}
+/// On tall screens: the picture's width in canvas widths, and how far above the centre it sits.
+constexpr float kTallWidthScale = 2.4f;
+constexpr float kTallOffset = 300;
 
 }  // namespace
 
-void StartLayout::LateUpdate() {
-    if (engine::Screen::width() != width_ || engine::Screen::height() != height_) Apply();
-    if (policyContent && policyText) {
-        const float h = policyText->preferredHeight() + 24;
-        if (std::fabs(policyContent->sizeDelta().y - h) > 0.5f) policyContent->SetSizeDelta({policyContent->sizeDelta().x, h});
+StartPlan PlanStart(ScreenShape shape) {
+    if (shape == ScreenShape::Tall) {
+        return {.hint = CentredAt(Anchor::Bottom, {0, 160}, {700, 40}),
+                .title = CentredAt(Anchor::Bottom, {0, 470}, {700, 200}),
+                .enter = CentredAt(Anchor::Bottom, {0, 290}, {300, 76}),
+                .logout = Pinned(Anchor::TopLeft, {28, -40}, {170, 56}),
+                .quit = Pinned(Anchor::TopRight, {-28, -40}, {64, 64}),
+                .studio = Pinned(Anchor::BottomRight, {-28, 40}, {300, 24}),
+                .policyCard = At({}, {660, 1180}),
+                .agreement = At({0, -510}, {660, 160}),
+                .exitCard = At({}, {600, 340})};
     }
+    return {.hint = CentredAt(Anchor::Bottom, {0, 40}, {600, 36}),
+            .title = CentredAt(Anchor::Bottom, {0, 232}, {900, 180}),
+            .enter = CentredAt(Anchor::Bottom, {0, 104}, {230, 60}),
+            .logout = Pinned(Anchor::TopLeft, {28, -24}, {150, 48}),
+            .quit = Pinned(Anchor::TopRight, {-28, -24}, {56, 56}),
+            .studio = Pinned(Anchor::BottomRight, {-24, 14}, {300, 24}),
+            .policyCard = At({}, {1040, 640}),
+            .agreement = At({0, -240}, {1040, 160}),
+            .exitCard = At({}, {620, 300})};
 }
 
-void StartLayout::Apply() {
-    width_ = engine::Screen::width();
-    height_ = engine::Screen::height();
-    const bool tall = IsTallScreen(width_, height_);
-    const engine::Vector2 reference = tall ? engine::Vector2{kStartReference.y, kStartReference.x} : kStartReference;
-    float scale = 1;
-    for (auto& scaler : scalers) {
-        if (!scaler) continue;
-        scaler->referenceResolution = reference;
-        scaler->screenMatchMode = engine::ScreenMatchMode::Expand;
-        scale = scaler->ComputeScaleFactor({static_cast<float>(width_), static_cast<float>(height_)});
-    }
-    for (auto& p : placed)
-        if (p.rect) Place(*p.rect, tall ? p.tall : p.wide);
-    if (background && width_ > 0 && height_ > 0) {
-        const engine::Vector2 canvas{static_cast<float>(width_) / scale, static_cast<float>(height_) / scale};
-        const float w = tall ? canvas.x * tallWidthScale : std::max(canvas.x, canvas.y * backgroundAspect);
-        background->SetSizeDelta({w, w / backgroundAspect});
-        background->SetAnchoredPosition({0, tall ? tallOffset : 0});
-    }
+StartBackground PlanStartBackground(ScreenShape shape, engine::Vector2 canvas) {
+    const bool tall = shape == ScreenShape::Tall;
+    const float w = tall ? canvas.x * kTallWidthScale : std::max(canvas.x, canvas.y * kStartBackgroundAspect);
+    return {{w, w / kStartBackgroundAspect}, {0, tall ? kTallOffset : 0}};
 }
 
 void Pulse::Update() {

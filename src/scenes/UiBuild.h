@@ -50,6 +50,12 @@ struct UIBox {
         b.position = position + by;
         return b;
     }
+    /// Larger by `by`: on a stretched axis, beyond the anchors' span.
+    [[nodiscard]] constexpr UIBox Grown(engine::Vector2 by) const {
+        UIBox b = *this;
+        b.size = size + by;
+        return b;
+    }
     /// On an axis stretched between its anchors: `left` and `right` in from their span.
     [[nodiscard]] constexpr UIBox InsetX(float left, float right) const {
         UIBox b = *this;
@@ -74,6 +80,11 @@ struct UIBox {
 /// s) sits 20 units in from the upper left corner.
 [[nodiscard]] constexpr UIBox Pinned(engine::Vector2 anchor, engine::Vector2 offset, engine::Vector2 size) {
     return {anchor, anchor, anchor, offset, size};
+}
+/// A box of `size` centred on the parent's point `anchor`, moved by `offset`:
+/// CentredAt(Anchor::Bottom, {0, 40}, s) sits centred 40 units above the bottom edge.
+[[nodiscard]] constexpr UIBox CentredAt(engine::Vector2 anchor, engine::Vector2 offset, engine::Vector2 size) {
+    return {anchor, anchor, Anchor::Centre, offset, size};
 }
 /// A box filling its parent.
 [[nodiscard]] constexpr UIBox Fill() { return {{0, 0}, {1, 1}, Anchor::Centre, {}, {}}; }

@@ -12,6 +12,7 @@
 #include "engine/ui/Image.h"
 #include "scenes/Main.h"
 #include "scenes/Score.h"
+#include "scenes/StartLayout.h"
 #include "scenes/ScreenKit.h"
 #include "support/SceneProbe.h"
 #include "support/UiProbe.h"
@@ -73,27 +74,60 @@ TEST(ScreenKit, NamedBoxesCoverTheRectTheInterfaceGivesThem) {
     }
 }
 
-TEST(ScreenKit, MainMenuPartsStayApartAndOnTheCanvasInBothShapes) {
+/// Each part on the canvas of `shape` (reference `wide` when wide) and apart from the others.
+void ExpectApartAndOnCanvas(const std::string& screen, ScreenShape shape, Vector2 wide,
+                            const std::vector<std::pair<const char*, UIBox>>& parts) {
+    const Vector2 canvas = ReferenceOf(shape, wide);
+    const std::string tag = screen + (shape == ScreenShape::Tall ? " tall " : " wide ");
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const Rect r = RectIn(parts[i].second, canvas);
+        EXPECT_TRUE(Inside(r, {0, 0, canvas.x, canvas.y})) << tag << parts[i].first;
+        for (std::size_t j = i + 1; j < parts.size(); ++j)
+            EXPECT_FALSE(Overlap(r, RectIn(parts[j].second, canvas))) << tag << parts[i].first << " / " << parts[j].first;
+    }
+}
+
+TEST(ScreenKit, MenuAndTitlePartsStayApartAndOnTheCanvasInBothShapes) {
     for (ScreenShape shape : {ScreenShape::Wide, ScreenShape::Tall}) {
-        const Vector2 canvas = ReferenceOf(shape, kMenuReference);
-        const MainPlan plan = PlanMain(shape);
-        const std::vector<std::pair<const char*, UIBox>> parts{{"title", plan.title},
-                                                               {"player", plan.playerInfo},
-                                                               {"companion", plan.companion},
-                                                               {"ToChapter", plan.toChapter},
-                                                               {"ToPlots", plan.toPlots},
-                                                               {"ToSettings", plan.toSettings}};
-        const std::string tag = shape == ScreenShape::Tall ? "tall " : "wide ";
-        for (std::size_t i = 0; i < parts.size(); ++i) {
-            const Rect r = RectIn(parts[i].second, canvas);
-            EXPECT_TRUE(Inside(r, {0, 0, canvas.x, canvas.y})) << tag << parts[i].first;
-            for (std::size_t j = i + 1; j < parts.size(); ++j)
-                EXPECT_FALSE(Overlap(r, RectIn(parts[j].second, canvas))) << tag << parts[i].first << " / " << parts[j].first;
-        }
+        const MainPlan main = PlanMain(shape);
+        ExpectApartAndOnCanvas("main", shape, kMenuReference,
+                               {{"title", main.title},
+                                {"player", main.playerInfo},
+                                {"companion", main.companion},
+                                {"ToChapter", main.toChapter},
+                                {"ToPlots", main.toPlots},
+                                {"ToSettings", main.toSettings}});
+        const StartPlan start = PlanStart(shape);
+        ExpectApartAndOnCanvas("title screen", shape, kStartReference,
+                               {{"hint", start.hint},
+                                {"wordmark", start.title},
+                                {"enter", start.enter},
+                                {"logout", start.logout},
+                                {"quit", start.quit},
+                                {"studio", start.studio}});
+        // The dialogs sit inside the canvas; the agreement covers the policy card's foot.
+        ExpectApartAndOnCanvas("title screen", shape, kStartReference, {{"policy", start.policyCard}});
+        ExpectApartAndOnCanvas("title screen", shape, kStartReference, {{"exit", start.exitCard}});
+        const Vector2 canvas = ReferenceOf(shape, kStartReference);
+        EXPECT_TRUE(Inside(RectIn(start.agreement, canvas), RectIn(start.policyCard, canvas)));
     }
     EXPECT_EQ(ShapeOf(1280, 720), ScreenShape::Wide);
     EXPECT_EQ(ShapeOf(1080, 1920), ScreenShape::Tall);
     EXPECT_EQ(ShapeOf(800, 800), ScreenShape::Wide);
+}
+
+TEST(ScreenKit, TitleBackgroundCoversAWideCanvasAndKeepsItsShape) {
+    for (Vector2 canvas : {Vector2{1280, 720}, Vector2{1706.7f, 720}, Vector2{1280, 960}}) {
+        const StartBackground b = PlanStartBackground(ScreenShape::Wide, canvas);
+        EXPECT_GE(b.size.x, canvas.x - 1e-3f);
+        EXPECT_GE(b.size.y, canvas.y - 1e-3f);
+        EXPECT_NEAR(b.size.x / b.size.y, kStartBackgroundAspect, 1e-4);
+        EXPECT_EQ(b.offset, Vector2{});
+    }
+    const StartBackground tall = PlanStartBackground(ScreenShape::Tall, {720, 1560});
+    EXPECT_NEAR(tall.size.x / tall.size.y, kStartBackgroundAspect, 1e-4);
+    EXPECT_GT(tall.size.x, 720) << "the emblem fills the width, the picture's sides run off the screen";
+    EXPECT_GT(tall.offset.y, 0);
 }
 
 TEST(ScreenKit, ResultsCardPanelAndBackStayApartAndOnTheCanvasOnEveryShape) {
