@@ -2,8 +2,10 @@
 
 #include "engine/core/SceneManager.h"
 #include "scenes/Chapter.h"
+#include "scenes/Dialogue.h"
 #include "scenes/Main.h"
 #include "scenes/Playing.h"
+#include "scenes/Plots.h"
 #include "scenes/Score.h"
 #include "scenes/SongChoose.h"
 #include "scenes/Start.h"
@@ -15,9 +17,11 @@ void RegisterAll(engine::SceneManager& scenes) {
     scenes.Register(kStartBuildIndex, kStartScene, BuildStart);
     scenes.Register(kPlayingBuildIndex, "Playing", BuildPlaying);
     scenes.Register(kChapterBuildIndex, kChapterScene, BuildChapter);
+    scenes.Register(kDialogueBuildIndex, kDialogueScene, BuildDialogue);
     scenes.Register(kSongChooseBuildIndex, kSongChooseScene, BuildSongChoose);
     scenes.Register(kMainBuildIndex, kMainScene, BuildMain);
     scenes.Register(kScoreBuildIndex, kScoreScene, BuildScore);
+    scenes.Register(kPlotsBuildIndex, kPlotsScene, BuildPlots);
     scenes.Register(kEmptyBuildIndex, "Empty", [](engine::Scene&) {});
 }
 

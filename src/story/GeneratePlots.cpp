@@ -9,6 +9,7 @@
 #include "story/PlotButtonController.h"
 #include "story/RedDot.h"
 #include "story/StoryData.h"
+#include "story/UiPosition.h"
 
 namespace {
 
@@ -139,7 +140,7 @@ void GeneratePlots::Generate() {
         const engine::Vector2 at = positionOf(branch);
         engine::GameObject& node = scene().Instantiate(*Prefab, &Content->transform());
         node.name = "Plotbutton [" + std::to_string(i) + "]";
-        node.transform().SetLocalPosition({at.x - kMapOffsetX, at.y, 0});
+        tovarin::story::SetLocalPosition(node, {at.x - kMapOffsetX, at.y});
         if (RedDot::rd)
             if (RedDotClass* dot = RedDot::rd->Node(ChapterID, static_cast<int>(i))) {
                 engine::Transform* child = node.transform().Find("RedDot");

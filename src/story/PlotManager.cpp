@@ -15,14 +15,15 @@
 #include "state/StaticThings.h"
 #include "story/StoryData.h"
 #include "story/ThreadFile.h"
+#include "story/UiPosition.h"
 
 using Tovarin::Dialogue::Event;
 using Tovarin::Dialogue::Option;
 
 namespace {
 
-constexpr engine::Vector3 kOffScreenAtLoad{0, 10000, 0};
-constexpr engine::Vector3 kOffScreenPerCurtain{0, 100000, 0};
+constexpr engine::Vector2 kOffScreenAtLoad{0, 10000};
+constexpr engine::Vector2 kOffScreenPerCurtain{0, 100000};
 constexpr engine::Vector3 kSoundPoint{0, 0, -10};
 
 template <class T>
@@ -98,13 +99,13 @@ void PlotManager::Init() {
     for (std::size_t i = 0; i < Characters.size(); ++i) {
         if (!PresetChara || !CharaPool) break;
         engine::GameObject& picture = s.Instantiate(*PresetChara, &CharaPool->transform());
-        picture.transform().SetLocalPosition(kOffScreenAtLoad);
         picture.name = "Character [" + std::to_string(i) + "]";
         if (auto* image = picture.GetComponent<engine::RawImage>(); image && !Characters[i].empty() && Characters[i][0]) {
             image->texture = Characters[i][0];
             if (auto* rect = picture.GetComponent<engine::RectTransform>())
                 rect->SetSizeDelta({static_cast<float>(Characters[i][0]->width()), static_cast<float>(Characters[i][0]->height())});
         }
+        tovarin::story::SetLocalPosition(picture, kOffScreenAtLoad);
         InsCharas.emplace_back(&picture);
     }
     twX.resize(Characters.size());
@@ -119,7 +120,7 @@ void PlotManager::ContinueCurtain() {
     DialogIndex = 0;
     ++CurtainIndex;
     for (auto& picture : InsCharas)
-        if (picture) picture->transform().SetLocalPosition(kOffScreenPerCurtain);
+        if (picture) tovarin::story::SetLocalPosition(*picture, kOffScreenPerCurtain);
     const auto& curtain = PlotThread.Curtains[static_cast<std::size_t>(CurtainIndex)];
     DialogList = curtain.Events;
 
@@ -253,10 +254,10 @@ void PlotManager::ApplyEventActions(const Event& e) {
         const auto& m = *e.imgMove;
         if (m.size() < 6) return Invalid("imgMove needs 6 numbers");
         if (!ease(m[5], curve)) return;
-        auto& t = picture->transform();
-        t.SetLocalPosition({static_cast<float>(m[0]), static_cast<float>(m[1]), 0});
-        twX[slot] = engine::Tweens::LocalMoveX(t, static_cast<float>(m[2]), static_cast<float>(m[4])).SetEase(curve);
-        twY[slot] = engine::Tweens::LocalMoveY(t, static_cast<float>(m[3]), static_cast<float>(m[4])).SetEase(curve);
+        tovarin::story::SetLocalPosition(*picture, {static_cast<float>(m[0]), static_cast<float>(m[1])});
+        const auto seconds = static_cast<float>(m[4]);
+        twX[slot] = tovarin::story::MoveLocal(*picture, 0, static_cast<float>(m[2]), seconds).SetEase(curve);
+        twY[slot] = tovarin::story::MoveLocal(*picture, 1, static_cast<float>(m[3]), seconds).SetEase(curve);
     }
     if (e.imgAlpha) {
         const auto& a = *e.imgAlpha;

@@ -180,7 +180,12 @@ TEST(MainMenu, AControlWhoseScreenIsNotBuiltShowsComingSoonAndStays) {
         SCOPED_TRACE(control);
         MenuWorld w("Main");
         const std::string target = std::string(control) == "Canvas/ToPlots" ? "Plots" : "Settings";
-        if (engine::Engine::Current().scenes().BuildIndexOf(target)) GTEST_SKIP() << target << " is in the build now";
+        if (engine::Engine::Current().scenes().BuildIndexOf(target)) {  // built now: the control leads there
+            w.Click(control);
+            SecondsUntilScene(w, target, 2);
+            EXPECT_EQ(w.scene().name(), target);
+            continue;
+        }
         w.Click(control);
         w.Frame();
         EXPECT_EQ(w.Toasts(), std::vector<std::string>{"敬请期待"});
