@@ -22,7 +22,7 @@ inline constexpr SettingRange kOffset{-500, 500, true};
 inline constexpr SettingRange kShowNotesOffset{-500, 500, true};
 /// Note speed ("m/s" on the screen); the first-run value is 80.
 inline constexpr SettingRange kSpeed{10, 300, true};
-/// Visible lane length ("m" on the screen); the first-run value is 500.
+/// Visible lane length ("m" on the screen); the first-run value is 400 (the settings screen shows 500 when no settings file exists).
 inline constexpr SettingRange kNoteDistance{100, 2400, true};
 /// Background and tempo-line brightness, 0 (black) to 1 (full).
 inline constexpr SettingRange kBackGroundLight{0, 1, false};
