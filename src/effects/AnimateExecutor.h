@@ -7,6 +7,7 @@
 // Flicker: a CanvasGroup is added to the object; `SplashTime` times its opacity goes to 0 for
 // 0.01 s and back to 1 for 0.03 s.
 //
+// On a UI object the move goes to its anchored position (its layout owns the local x and y).
 // An `Ease` outside es eases linearly, so a step is never lost to a bad index.
 
 #include <array>

@@ -3,6 +3,7 @@
 #include <limits>
 #include <string>
 
+#include "effects/AnimateExecutor.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
@@ -136,6 +137,12 @@ void LeadTo(GameObject& control, GameObject& load, ComingSoon& soon) {
 }
 
 void WireMain(MainScreen& m) {
+    // The controls rise into place and flicker as the menu opens.
+    for (GameObject* card : {&m.toChapter, &m.toPlots, &m.toSettings}) {
+        auto& entrance = card->AddComponent<AnimateExecutor>();
+        entrance.Anims = {{0, 0, {0, -30, 0}}, {0.35f, 1, {0, 30, 0}}};
+        entrance.SplashTime = 3;
+    }
     LeadTo<ToChapter>(m.toChapter, m.load, m.soon);
     LeadTo<ToPlots>(m.toPlots, m.load, m.soon);
     LeadTo<ToSettings>(m.toSettings, m.load, m.soon);

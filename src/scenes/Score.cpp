@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "effects/BlurMaskedImage.h"
+#include "effects/quhuiSelect.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/storage/ContentStore.h"
 #include "engine/core/Engine.h"
@@ -20,6 +21,7 @@
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "judge/GraphicRaycasterBug.h"
 #include "judge/ReadLastMark.h"
 #include "scenes/GameController.h"
 #include "scenes/ScoreArt.h"
@@ -178,10 +180,11 @@ GameObject& BuildCard(Scene& s, GameObject& canvas, const SongChooseArt& art) {
     GameObject& card = UIObject(s, "Jacket", canvas.transform(), At({}, kScoreCardSize));
     Picture(UIObject(s, "Frame", card.transform(), At({0, 78}, {570, 325})), art.panel, Color{0.55f, 0.8f, 1, 0.6f});
     GameObject& cover = UIObject(s, "Cover", card.transform(), At({0, 78}, {560, 315}));
-    auto& picture = cover.AddComponent<engine::RawImage>();
-    picture.texture = ChartPictureOr(art);
+    auto& picture = cover.AddComponent<engine::Image>();
     picture.raycastTarget = false;
-    cover.AddComponent<CoverPicture>();
+    picture.preserveAspect = true;
+    if (art.backdrop) picture.sprite = engine::Sprite::Create(art.backdrop);  // for a chart without a picture
+    cover.AddComponent<quhuiSelect>();  // the chosen chart's picture
 
     auto& title = CentreLabel(s, card, "SongName", "", {0, -126}, 560, 36);
     title.bold = true;
@@ -309,6 +312,7 @@ void BuildScore(Scene& s) {
 
     GameObject& canvas = engine::CreateUIObject(s, "Canvas");
     canvas.AddComponent<engine::Canvas>().sortingOrder = 10;
+    canvas.AddComponent<GraphicRaycasterBug>();
     auto& scaler = canvas.AddComponent<engine::CanvasScaler>();
     scaler.referenceResolution = kScoreReference;
     scaler.matchWidthOrHeight = 1;

@@ -21,6 +21,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UIRaycaster.h"
 #include "effects/BlurMaskedImage.h"
+#include "scenes/Berry.h"
 #include "scenes/GameController.h"
 #include "scenes/PlayingAnimations.h"
 #include "scenes/SongChooseArt.h"
@@ -208,6 +209,7 @@ void BuildPanel(Scene& s, GameObject& ui, const Art& art, Chosen& chosen) {
     picture.texture = art.backdrop;
     picture.raycastTarget = false;
     illustration.AddComponent<CoverPicture>();
+    AddBerry(s, illustration, art.badge);
     GameObject& locked = UIObject(s, "Locked", illustration.transform(), Fill());
     Picture(locked, nullptr, Color{0, 0, 0, 0.62f});
     Picture(UIObject(s, "LockIcon", locked.transform(), At({0, 62}, {72, 72})), art.lockIcon);

@@ -83,6 +83,21 @@ TEST(AnimateExecutor, PlaysItsStepsOneAfterAnother) {
     ExpectNear(g.transform().localPosition(), (Vector3{1, 2, 1}), 1e-4f);
 }
 
+TEST(AnimateExecutor, MovesAUIObjectThroughItsLayout) {
+    test::PlayWorld w;
+    w.engine().SetTargetFrameRate(100);
+    engine::GameObject& canvas = engine::CreateUIObject(w.scene(), "Canvas");
+    canvas.AddComponent<engine::Canvas>();
+    engine::GameObject& card = engine::CreateUIObject(w.scene(), "Card", &canvas.transform());
+    engine::FindRectTransform(card)->SetAnchoredPosition({10, 20});
+    auto& ex = card.AddComponent<AnimateExecutor>();
+    ex.Anims = {{0, 0, {-40, 0, 0}}, {0.3f, 1, {40, 5, 0}}};
+    ex.SplashTime = 0;
+    for (int i = 0; i < 50; ++i) w.Frame();
+    EXPECT_EQ(engine::FindRectTransform(card)->anchoredPosition(), (engine::Vector2{10, 25}));
+    EXPECT_NEAR(card.transform().localPosition().y, 25, 1e-4f) << "and the layout keeps it there";
+}
+
 TEST(FitScreenQuad, CoversTheMainCamerasViewAtItsDistance) {
     test::PlayWorld w;  // a 1280 x 720 screen; the camera stands 10 units before the origin
     w.camera().fieldOfView = 60;
