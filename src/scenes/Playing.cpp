@@ -17,7 +17,6 @@
 #include "engine/storage/ContentStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
@@ -44,6 +43,7 @@
 #include "shell/SceneTransitions.h"
 #include "shell/ToScene.h"
 #include "state/StaticThings.h"
+#include "state/StringTable.h"
 
 namespace tovarin::scenes {
 namespace {
@@ -71,13 +71,22 @@ GameObject& PanelButton(engine::Scene& s, const PlayingArt& art, GameObject& pan
     return b;
 }
 
-PlayHud LayOutHud(engine::Scene& s, GameObject& canvas, const PlayingAssets& assets) {
+/// Lines of the string table the pause and error panels show.
+constexpr int kPausedLine = 8, kContinueLine = 9, kRetryLine = 10, kQuitLine = 11, kChartErrorLine = 12, kBackLine = 13;
+
+PlayHud LayOutHud(engine::Scene& s, ShapeLayout& layout, const PlayingAssets& assets) {
     using namespace palette;
     const PlayingArt& art = *assets.art;
-    engine::Transform& c = canvas.transform();
+    engine::Transform& c = layout.transform();
+    const PlayingHudPlan wide = PlanPlayingHud(ScreenShape::Wide), tall = PlanPlayingHud(ScreenShape::Tall);
+    const auto placed = [&](const std::string& name, UIBox PlayingHudPlan::*box) -> GameObject& {
+        GameObject& g = UIObject(s, name, c, wide.*box);
+        layout.Place(g, wide.*box, tall.*box);
+        return g;
+    };
 
     // Progress along the top edge: the scroll bar's size is the music's progress.
-    GameObject& bar = UIObject(s, "jindutiao", c, Row(1, 8).WithPivot(Anchor::Top));
+    GameObject& bar = placed("jindutiao", &PlayingHudPlan::progress);
     Picture(bar, art.barFill, engine::Color{1, 1, 1, 0.12f});
     auto& scroll = bar.AddComponent<engine::Scrollbar>();
     scroll.SetInteractable(false);
@@ -88,46 +97,48 @@ PlayHud LayOutHud(engine::Scene& s, GameObject& canvas, const PlayingAssets& ass
     scroll.SetSize(0);
 
     // The song, its difficulty and level, upper left; the level follows the difficulty's name.
-    Label(UIObject(s, "SongInfo", c, Pinned(Anchor::TopLeft, {40, -28}, {640, 48})), "", 34, engine::TextAnchor::UpperLeft);
-    Label(UIObject(s, "DifficultyInfo", c, Pinned(Anchor::TopLeft, {40, -80}, {220, 36})), "", 26,
-          engine::TextAnchor::UpperLeft, kLightGold);
-    GameObject& level = UIObject(s, "DifficultyNumber", c, Pinned(Anchor::TopLeft, {200, -80}, {120, 36}));
-    Label(level, "", 26, engine::TextAnchor::UpperLeft, kLightGold).bold = true;
+    // A title too long for its line shows as much of it as fits.
+    auto& title = Label(placed("SongInfo", &PlayingHudPlan::songInfo), "", kSongInfoFont, engine::TextAnchor::UpperLeft);
+    title.horizontalOverflow = engine::HorizontalWrapMode::Wrap;
+    title.verticalOverflow = engine::VerticalWrapMode::Truncate;
+    Label(placed("DifficultyInfo", &PlayingHudPlan::difficultyInfo), "", kDifficultyFont, engine::TextAnchor::UpperLeft,
+          kLightGold);
+    GameObject& level = placed("DifficultyNumber", &PlayingHudPlan::difficultyNumber);
+    Label(level, "", kDifficultyFont, engine::TextAnchor::UpperLeft, kLightGold).bold = true;
     level.AddComponent<DifficultyLine>();
 
     // Score, upper right beside the pause button.
-    auto& score = Label(UIObject(s, "Score", c, Pinned(Anchor::TopRight, {-150, -26}, {460, 64})), "00000000", 56,
-                        engine::TextAnchor::UpperRight);
-    score.bold = true;
+    Label(placed("Score", &PlayingHudPlan::score), "00000000", kScoreFont, engine::TextAnchor::UpperRight).bold = true;
 
     // The pause button: a toggle whose image shows pause or continue.
-    GameObject& onPause = UIObject(s, "OnPause", c, Pinned(Anchor::TopRight, {-36, -24}, {96, 96}));
+    GameObject& onPause = placed("OnPause", &PlayingHudPlan::pause);
     Picture(onPause, nullptr, engine::Color{1, 1, 1, 0.0f}, Hits::Take);  // the hit area
     auto& toggle = onPause.AddComponent<engine::Toggle>();
     toggle.targetGraphic = &Picture(UIObject(s, "Pause", onPause.transform(), Fill()), art.pauseIcon, kFaintWhite);
 
-    // Combo at the middle of the top edge, small enough to stay clear of a triangle's top
-    // corner on a wide screen; it pops on every judgment that counts.
-    GameObject& combo = UIObject(s, "ComboCount", c, Pinned(Anchor::Top, {0, -12}, {420, 92}));
-    Label(combo, "0", 64, engine::TextAnchor::MiddleCenter).bold = true;
+    // The combo counter, clear of the play field; it pops on every judgment that counts.
+    GameObject& combo = placed("ComboCount", &PlayingHudPlan::combo);
+    Label(combo, "0", kComboFont, engine::TextAnchor::MiddleCenter).bold = true;
     combo.AddComponent<engine::Animator>(ComboController());
-    combo.AddComponent<ComboPlace>();
-    Label(UIObject(s, "ComboLabel", c, Pinned(Anchor::Top, {0, -92}, {420, 32})), "COMBO", 22, engine::TextAnchor::MiddleCenter,
+    Label(placed("ComboLabel", &PlayingHudPlan::comboLabel), "COMBO", kComboLabelFont, engine::TextAnchor::MiddleCenter,
           kFaintWhite);
 
+    const StringTable strings = StringTable::Load(StaticThings::profile.Language);
     // The pause panel, shown while paused: the field dimmed, and the continue button.
     GameObject& panel = UIObject(s, "PausePanel", c, Fill());
     Picture(panel, art.panel, engine::Color::White(), Hits::Take);
-    Label(UIObject(s, "Title", panel.transform(), At({0, 170}, {800, 90})), "PAUSED", 72, engine::TextAnchor::MiddleCenter).bold = true;
-    GameObject& cont = PanelButton(s, art, panel, "Continue", 0, "Continue");
+    Label(UIObject(s, "Title", panel.transform(), At({0, 170}, {800, 106})), strings.Line(kPausedLine), 72,
+          engine::TextAnchor::MiddleCenter)
+        .bold = true;
+    GameObject& cont = PanelButton(s, art, panel, "Continue", 0, strings.Line(kContinueLine));
     Picture(UIObject(s, "Icon", cont.transform(), At({6, 0}, {110, 110})), art.continueIcon);
     auto& resume = cont.AddComponent<Continue>();
     cont.AddComponent<engine::Button>().onClick.AddListener(resume, [&resume] { resume.ContinuePlay(); });
     // Beside it, play the chart again from the start, or leave it.
-    GameObject& retry = PanelButton(s, art, panel, "Retry", -320, "Retry");
+    GameObject& retry = PanelButton(s, art, panel, "Retry", -320, strings.Line(kRetryLine));
     Picture(UIObject(s, "Icon", retry.transform(), At({}, {110, 110})), art.retryIcon);
     auto& retryButton = retry.AddComponent<engine::Button>();
-    GameObject& quit = PanelButton(s, art, panel, "Quit", 320, "Quit");
+    GameObject& quit = PanelButton(s, art, panel, "Quit", 320, strings.Line(kQuitLine));
     Picture(UIObject(s, "Icon", quit.transform(), At({}, {110, 110})), art.quitIcon);
     auto& quitButton = quit.AddComponent<engine::Button>();
     panel.SetActive(false);
@@ -135,7 +146,7 @@ PlayHud LayOutHud(engine::Scene& s, GameObject& canvas, const PlayingAssets& ass
     // A chart that cannot be played: what is wrong and a way back.
     GameObject& error = UIObject(s, "ChartError", c, Fill());
     Picture(error, art.panel, engine::Color::White(), Hits::Take);
-    Label(UIObject(s, "Title", error.transform(), At({0, 200}, {1400, 80})), "This chart cannot be played", 56,
+    Label(UIObject(s, "Title", error.transform(), At({0, 200}, {1000, 82})), strings.Line(kChartErrorLine), 56,
           engine::TextAnchor::MiddleCenter)
         .bold = true;
     auto& message = Label(UIObject(s, "Message", error.transform(), At({0, 40}, {1000, 220})), "", 30,
@@ -144,7 +155,7 @@ PlayHud LayOutHud(engine::Scene& s, GameObject& canvas, const PlayingAssets& ass
     message.verticalOverflow = engine::VerticalWrapMode::Overflow;
     GameObject& back = UIObject(s, "Back", error.transform(), At({0, -180}, {320, 96}));
     Picture(back, art.barFill, engine::Color{0.25f, 0.45f, 0.75f, 1}, Hits::Take);
-    Label(UIObject(s, "Label", back.transform(), Fill()), "Back", 40, engine::TextAnchor::MiddleCenter);
+    Label(UIObject(s, "Label", back.transform(), Fill()), strings.Line(kBackLine), 40, engine::TextAnchor::MiddleCenter);
     auto& backButton = back.AddComponent<engine::Button>();
     error.SetActive(false);
 
@@ -264,12 +275,9 @@ void BuildPlaying(engine::Scene& s) {
     Picture(cover, nullptr, engine::Color{0, 0, 0, 0.8f});
     cover.AddComponent<ChangeClear>();
 
-    GameObject& canvas = engine::CreateUIObject(s, "Canvas");
-    canvas.AddComponent<engine::Canvas>();
-    auto& scaler = canvas.AddComponent<engine::CanvasScaler>();
-    scaler.referenceResolution = {1920, 1080};
-    scaler.matchWidthOrHeight = 0.5f;
-    PlayHud hud = LayOutHud(s, canvas, *assets);
+    ShapeLayout& layout = ScreenCanvas(s, "Canvas", 0, kPlayingReference);
+    PlayHud hud = LayOutHud(s, layout, *assets);
+    layout.Apply();
 
     // The transition cover: the results follow the end of the music; the pause panel's and
     // the error panel's controls leave through it too.

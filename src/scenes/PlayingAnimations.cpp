@@ -27,7 +27,7 @@ std::shared_ptr<const engine::AnimatorController> ComboController() {
     auto c = std::make_shared<engine::AnimatorController>("ComboCount");
     c->AddState("Idle", 0).Loop();
     c->AddState("Combo_Out", 0.2f).Next("Idle").OnUpdate([](engine::Animator& a, float t) {
-        float s = 1 + 0.25f * (1 - t) * (1 - t);
+        float s = 1 + kComboPop * (1 - t) * (1 - t);
         a.transform().SetLocalScale({s, s, 1});
     });
     return c;

@@ -19,6 +19,8 @@ namespace tovarin::scenes {
 
 /// "Idle" and "Combo_Out" (a 0.2 s pop of the object's scale, back to "Idle").
 std::shared_ptr<const engine::AnimatorController> ComboController();
+/// How much the combo counter grows at the start of its pop (it shrinks back over 0.2 s).
+inline constexpr float kComboPop = 0.25f;
 /// Length of a burst's "Flash", seconds.
 inline constexpr float kBurstFlashSeconds = 0.35f;
 /// "Flash" (kBurstFlashSeconds: the first child grows, both renderers fade) then "Done", which

@@ -44,31 +44,32 @@ void DifficultyLine::LateUpdate() {
     if (!name || !level) return;
     engine::RectTransform& n = name->rectTransform();
     engine::RectTransform& l = level->rectTransform();
-    const float x = n.anchoredPosition().x + name->preferredWidth() + gap;
+    // One unit of slack, so the name never wraps at its own width.
+    const float width = std::ceil(name->preferredWidth()) + 1;
+    if (std::fabs(n.sizeDelta().x - width) > 0.01f) n.SetSizeDelta({width, n.sizeDelta().y});
+    const float x = n.anchoredPosition().x + width + gap;
     if (std::fabs(l.anchoredPosition().x - x) > 0.01f) l.SetAnchoredPosition({x, l.anchoredPosition().y});
 }
 
-void ComboPlace::Start() {
-    if (auto* rt = gameObject().GetComponent<engine::RectTransform>()) home_ = rt->anchoredPosition();
-    if (engine::Transform* parent = transform().parent())
-        if (engine::Transform* t = parent->Find("ComboLabel")) {
-            label_ = engine::Handle<engine::GameObject>(&t->gameObject());
-            if (auto* rt = t->gameObject().GetComponent<engine::RectTransform>()) labelHome_ = rt->anchoredPosition();
-        }
-}
-
-void ComboPlace::LateUpdate() {
-    engine::Transform* parent = transform().parent();
-    auto* canvas = parent ? parent->gameObject().GetComponent<engine::RectTransform>() : nullptr;
-    if (!canvas) return;
-    const float down = share * std::max(0.0f, canvas->rect().height - referenceHeight);
-    auto place = [down](engine::GameObject* g, engine::Vector2 home) {
-        auto* rt = g ? g->GetComponent<engine::RectTransform>() : nullptr;
-        const engine::Vector2 to{home.x, home.y - down};
-        if (rt && (std::fabs(rt->anchoredPosition().y - to.y) > 0.01f)) rt->SetAnchoredPosition(to);
-    };
-    place(&gameObject(), home_);
-    place(label_.Get(), labelHome_);
+PlayingHudPlan PlanPlayingHud(ScreenShape shape) {
+    const UIBox progress = Row(1, 8).WithPivot(Anchor::Top);
+    if (shape == ScreenShape::Tall)
+        return {.progress = progress,
+                .songInfo = Pinned(Anchor::TopLeft, {40, -28}, {440, 50}),
+                .difficultyInfo = Pinned(Anchor::TopLeft, {40, -80}, {220, 38}),
+                .difficultyNumber = Pinned(Anchor::TopLeft, {200, -80}, {120, 38}),
+                .score = Pinned(Anchor::TopRight, {-140, -22}, {400, 76}),
+                .pause = Pinned(Anchor::TopRight, {-28, -24}, {96, 96}),
+                .combo = Pinned(Anchor::Top, {0, -260}, {300, 106}).WithPivot(Anchor::Centre),
+                .comboLabel = Pinned(Anchor::Top, {0, -350}, {300, 36}).WithPivot(Anchor::Centre)};
+    return {.progress = progress,
+            .songInfo = Pinned(Anchor::TopLeft, {40, -20}, {560, 50}),
+            .difficultyInfo = Pinned(Anchor::TopLeft, {40, -72}, {220, 38}),
+            .difficultyNumber = Pinned(Anchor::TopLeft, {200, -72}, {120, 38}),
+            .score = Pinned(Anchor::TopRight, {-150, -16}, {460, 76}),
+            .pause = Pinned(Anchor::TopRight, {-36, -20}, {96, 96}),
+            .combo = Pinned(Anchor::Left, {160, 36}, {240, 106}).WithPivot(Anchor::Centre),
+            .comboLabel = Pinned(Anchor::Left, {160, -56}, {240, 36}).WithPivot(Anchor::Centre)};
 }
 
 engine::Rect CoverUv(float textureAspect, float boxAspect) {

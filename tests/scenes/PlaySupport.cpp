@@ -34,6 +34,8 @@ tovarin::app::ScenarioSetup Setup(const fs::path& data, int width, int height) {
     tovarin::app::ScenarioSetup s;
     s.dataFolder = data;
     s.content.root = fs::path(TOVARIN_TEST_FIXTURES) / "play";
+    // The packaged string table, which the play screen's panels read.
+    s.content.overlays = {fs::path(TOVARIN_TEST_FIXTURES).parent_path().parent_path() / "content"};
     s.defaultWidth = width;
     s.defaultHeight = height;
     return s;

@@ -1,6 +1,7 @@
 #pragma once
 // Headless plays of the "Playing" scene for tests: a scenario built in code, run on the
-// fixture charts of tests/fixtures/play with a private data folder per test.
+// fixture charts of tests/fixtures/play (and the packaged string table) with a private data
+// folder per test.
 
 #include <functional>
 #include <memory>
