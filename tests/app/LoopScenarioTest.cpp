@@ -232,4 +232,94 @@ TEST(LoopScenario, AutoPlayShowsTheResultsButWritesNothing) {
     EXPECT_EQ(ReadText(data / "prefs.json"), before) << "no record, coin or unlock stored";
 }
 
+/// Taps that read the first plot's dialogue to its end, choosing its first option.
+void ReadTheFirstDialogue(json& events) {
+    // A tap every 2 s: each comes after its line is typed out. The second line moves on by
+    // itself after 3 s (the tap at 480 finds it waiting), the seventh offers the choice.
+    for (int frame : {240, 480, 840, 1080, 1320, 1560}) events.push_back(Click("Dialogue", frame, "TapArea"));
+    events.push_back(Click("Dialogue", 1800, "Option [0]"));
+    for (int frame : {2040, 2280}) events.push_back(Click("Dialogue", frame, "TapArea"));
+}
+
+TEST(LoopScenario, AStoryPlayerReadsTheDialoguePlaysItsChartAndComesBackToTheMapWithTheNextPlotOpen) {
+    const fs::path data = FreshData("loop-story");
+    Play(FirstRun(), data);
+
+    json events = json::array({
+        Click("Start", 30, "TouchToStart"),
+        Click("Main", 60, "ToPlots"),
+        Click("Plots", 30, "BootButton"),
+        Click("Plots", 90, "Plotbutton [0]"),
+        Click("Plots", 150, "PlotBootButton"),
+        Click("Score", 240, "Back"),
+        // Back on the map, which has opened by itself: look at it, close it, leave.
+        Click("Plots", 480, "Back"),
+        Click("Plots", 560, "Back"),
+    });
+    ReadTheFirstDialogue(events);
+    HitTheLoopChart(events);
+    json probes = json::array({
+        {{"frame", 60}, {"inScene", "Dialogue"}, {"object", "Name"}},
+        {{"frame", 300}, {"inScene", 3}, {"object", "BackGround"}},
+        {{"frame", 420}, {"inScene", "Plots"}, {"object", "Plotbutton [1]/RedDot"}},
+        {{"frame", 420}, {"inScene", "Plots"}, {"object", "Canvas/PlotChapter/ChapAnim/BootButton/Image"}},
+        {{"frame", 420}, {"inScene", "Plots"}, {"object", "PlotMap"}},
+    });
+    LoopRun r = Play({{"scene", "Start"}, {"frameRate", 120}, {"events", events}, {"probes", probes},
+                      {"until", {{"scene", "Main"}, {"visit", 2}}}, {"maxFrames", 40000}},
+                     data);
+    EXPECT_EQ(r.report.scene, "Main");
+    EXPECT_TRUE(r.report.unfiredEvents.empty()) << r.json()["unfiredEvents"].dump();
+    ASSERT_EQ(r.report.judgments.size(), 4u);
+    for (const auto& j : r.report.judgments) EXPECT_EQ(j.judgment, "purePerfect") << j.noteID;
+    EXPECT_EQ(r.report.state["choosedChart"], "Chapter1/Dawn");
+    EXPECT_EQ(r.report.state["isPlotMode"], false) << "the way back to the main menu leaves story mode";
+
+    const auto p = r.json()["probes"];
+    ASSERT_EQ(p.size(), 5u) << p.dump();
+    EXPECT_EQ(p[0]["text"], "");  // the title card is narration
+    EXPECT_TRUE(p[1]["found"]);
+    EXPECT_TRUE(p[2]["active"]) << "the plot opened by the result is marked";
+    EXPECT_TRUE(p[3]["active"]) << "and so is the start button of its chapter";
+    EXPECT_EQ(p[4]["alpha"], 1) << "the map reopened by itself";
+    bool announced = false;
+    const auto toasts = r.json()["toasts"];
+    for (const auto& t : toasts) announced = announced || (t["scene"] == "Plots" && t["text"] == "解锁了新的剧情");
+    EXPECT_TRUE(announced);
+
+    const json profile = Prefs(data).Entry("Profile");
+    EXPECT_EQ(profile["Plots"][0], 1);
+    EXPECT_EQ(profile["Plots"][1], 1) << "plot 0's reward is stored";
+    EXPECT_EQ(profile["Plots"][2], 0);
+}
+
+TEST(LoopScenario, ThePlayerNamedLokFindsTheHiddenHangarOnce) {
+    const fs::path data = FreshData("loop-lok");
+    Play(FirstRun(), data);
+    json prefs = json::parse(ReadText(data / "prefs.json"));
+    json profile = json::parse(prefs["Profile"].get<std::string>());
+    profile["username"] = "Lok";
+    prefs["Profile"] = profile.dump();
+    std::ofstream(data / "prefs.json") << prefs.dump();
+
+    auto enter = [&data] {
+        json events = json::array({Click("Plots", 20, "Right"), Click("Plots", 40, "Right"), Click("Plots", 70, "BootButton")});
+        json probes = json::array({{{"frame", 140}, {"inScene", "Plots"}, {"object", "Plotbutton [3]/RedDot"}},
+                                   {{"frame", 140}, {"inScene", "Plots"}, {"object", "Plotbutton [3]/Text"}}});
+        return Play({{"scene", "Plots"}, {"frameRate", 120}, {"events", events}, {"probes", probes}, {"until", {{"frames", 160}}}},
+                    data);
+    };
+    LoopRun first = enter();
+    const auto p = first.json()["probes"];
+    ASSERT_EQ(p.size(), 2u);
+    EXPECT_TRUE(p[0]["active"]) << "chapter 2, branch 3 is marked";
+    EXPECT_EQ(p[1]["text"], "极光引擎");
+    EXPECT_EQ(first.json()["toasts"].size(), 1u);
+    EXPECT_EQ(Prefs(data).Entry("Profile")["Plots"][17], 1);
+
+    LoopRun again = enter();
+    EXPECT_TRUE(again.json()["toasts"].empty()) << "announced once";
+    EXPECT_FALSE(again.json()["probes"][0]["active"]);
+}
+
 }  // namespace
