@@ -7,6 +7,7 @@
 #include "scenes/Playing.h"
 #include "scenes/Plots.h"
 #include "scenes/Score.h"
+#include "scenes/Settings.h"
 #include "scenes/SongChoose.h"
 #include "scenes/Start.h"
 #include "scenes/TipsTemplate.h"
@@ -22,6 +23,9 @@ void RegisterAll(engine::SceneManager& scenes) {
     scenes.Register(kMainBuildIndex, kMainScene, BuildMain);
     scenes.Register(kScoreBuildIndex, kScoreScene, BuildScore);
     scenes.Register(kPlotsBuildIndex, kPlotsScene, BuildPlots);
+    scenes.Register(kSettingsBuildIndex, kSettingsScene, BuildSettings);
+    scenes.Register(kSettingsSongSelectBuildIndex, kSettingsSongSelectScene, BuildSettingsSongSelect);
+    scenes.Register(kSettingFirstTimeBuildIndex, kSettingFirstTimeScene, BuildSettingFirstTime);
     scenes.Register(kEmptyBuildIndex, "Empty", [](engine::Scene&) {});
 }
 

@@ -23,6 +23,9 @@ inline constexpr int kDialogueBuildIndex = 3;
 inline constexpr int kMainBuildIndex = 5;
 inline constexpr int kPlotsBuildIndex = 6;
 inline constexpr int kScoreBuildIndex = 7;
+inline constexpr int kSettingsBuildIndex = 8;
+inline constexpr int kSettingsSongSelectBuildIndex = 9;
+inline constexpr int kSettingFirstTimeBuildIndex = 10;
 /// A scene with no objects, for checking the engine itself ("tovarin --headless --scene Empty").
 inline constexpr int kEmptyBuildIndex = 12;
 

@@ -1,0 +1,247 @@
+// The settings screens through the real scenes, headless: leaving stores and goes back where
+// the player came from, the confirmation before the records are erased, the calibration
+// reproduced to the millisecond by a scenario, the layout on wide and tall screens, and a play
+// with the offset it finds.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "PlaySupport.h"
+#include "app/ScenarioRunner.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Input.h"
+#include "engine/core/Scene.h"
+#include "engine/storage/AtomicFile.h"
+#include "engine/storage/JsonRecord.h"
+#include "engine/ui/Slider.h"
+#include "scenes/ScreenKit.h"
+#include "scenes/Settings.h"
+#include "settings/InvokeGuide.h"
+#include "state/StaticThings.h"
+#include "state/StoredRecords.h"
+#include "engine/core/HeadlessBackend.h"
+#include "support/SceneProbe.h"
+#include "support/UiProbe.h"
+
+namespace {
+
+using testsupport::SceneProbe;
+using namespace tovarin::scenes;
+
+constexpr int kFixtureChapters = 3;
+
+Settings StoredSettings(int offset) {
+    Settings s = tovarin::FirstRunSettings(kFixtureChapters);
+    s.Offset = offset;
+    s.Speed = 120;
+    return s;
+}
+
+void StartOn(SceneProbe& p, int width = 1280, int height = 720) {
+    p.Start({.width = width,
+             .height = height,
+             .content = testsupport::Fixture("select/content"),
+             .overlays = {testsupport::Fixture("menu")}});
+}
+
+Settings ReadSettingsFile(const SceneProbe& p) {
+    auto text = engine::ReadFile(p.dataFolder() / "Settings.json");
+    EXPECT_TRUE(text.ok());
+    auto parsed = text ? engine::ParseRecord<Settings>(*text, "Settings.json") : engine::Error{text.error()};
+    EXPECT_TRUE(parsed.ok());
+    return parsed ? *parsed : Settings{};
+}
+
+void PressEscape(SceneProbe& p) {
+    p.backend().Inject(engine::KeyEvent{engine::KeyCode::Escape, true});
+    p.Frame();
+    p.backend().Inject(engine::KeyEvent{engine::KeyCode::Escape, false});
+}
+
+bool Shown(SceneProbe& p, const std::string& path) { return p.scene().Find(path) != nullptr; }
+
+engine::Slider& SliderOf(SceneProbe& p, const std::string& name) { return *p.Find(name)->GetComponent<engine::Slider>(); }
+
+TEST(SettingsScreen, LeavingStoresTheSettingsAndGoesBackWhereThePlayerCameFrom) {
+    struct Case {
+        const char* scene;
+        const char* backTo;
+        bool escape;
+    };
+    for (const Case& c : {Case{"Settings", "Main", false}, Case{"Settings_SongSelect", "SongChoose", false},
+                          Case{"Setting_FirstTime", "Start", true}, Case{"Settings", "Main", true}}) {
+        SCOPED_TRACE(std::string(c.scene) + (c.escape ? " by Escape" : " by Back"));
+        SceneProbe p("tovarin-settings");
+        p.WriteData("Settings.json", engine::ToJson(StoredSettings(10)));
+        StartOn(p);
+        p.Open(c.scene);
+        EXPECT_EQ(SliderOf(p, "OffSlider").value(), 10);
+        EXPECT_EQ(p.TextOf("ms"), "10ms");
+        EXPECT_EQ(p.TextOf("sp"), "120m/s");
+
+        p.Click("Canvas/TimingCard/OffSliderRow/PlusBig");
+        p.Click("Canvas/TimingCard/OffSliderRow/PlusBig");
+        p.Click("Canvas/TimingCard/OffSliderRow/PlusSmall");
+        p.Frame();
+        EXPECT_EQ(StaticThings::offset, 31);
+        EXPECT_EQ(ReadSettingsFile(p).Offset, 10) << "only leaving writes the file";
+
+        if (c.escape) {
+            PressEscape(p);
+        } else {
+            p.Click("Back");
+        }
+        EXPECT_EQ(ReadSettingsFile(p).Offset, 31);
+        EXPECT_EQ(ReadSettingsFile(p).Speed, 120);
+        p.RunFor(1.6);
+        EXPECT_EQ(p.scene().name(), c.backTo);
+    }
+}
+
+TEST(SettingsScreen, EscapeClosesAnOpenPanelBeforeItLeaves) {
+    SceneProbe p("tovarin-settings");
+    StartOn(p);
+    p.Open("Settings");
+    p.Click("OpenCheck");
+    ASSERT_TRUE(Shown(p, "CheckPanel"));
+    EXPECT_NE(p.scene().Find("CheckStage/OffsetCheck"), nullptr) << "the check runs while its panel is open";
+    PressEscape(p);
+    p.Frame();
+    EXPECT_FALSE(Shown(p, "CheckPanel"));
+    EXPECT_EQ(p.scene().Find("CheckStage/OffsetCheck"), nullptr) << "and stops when it closes";
+    p.RunFor(1.5);
+    EXPECT_EQ(p.scene().name(), "Settings");
+}
+
+TEST(SettingsScreen, ClearSaveErasesTheRecordsOnlyOnceConfirmed) {
+    SceneProbe p("tovarin-settings");
+    p.WriteData("Settings.json", engine::ToJson(StoredSettings(-7)));
+    StartOn(p);
+    p.Open("Settings");
+    Profile rich = StaticThings::profile;
+    rich.coins = 300;
+    p.Store("Profile", rich);
+    const std::string settingsBefore = *engine::ReadFile(p.dataFolder() / "Settings.json");
+
+    p.Click("ClearSave");
+    ASSERT_TRUE(Shown(p, "ClearSaveDialog"));
+    p.Click("ClearSaveCancel");
+    EXPECT_FALSE(Shown(p, "ClearSaveDialog"));
+    ASSERT_TRUE(p.Stored<Profile>("Profile"));
+    EXPECT_EQ(p.Stored<Profile>("Profile")->coins, 300);
+
+    p.Click("ClearSave");
+    p.Click("ClearSaveConfirm");
+    p.Frame();
+    EXPECT_FALSE(p.Stored<Profile>("Profile"));
+    EXPECT_FALSE(p.Stored<Save>("save"));
+    EXPECT_EQ(*engine::ReadFile(p.dataFolder() / "Settings.json"), settingsBefore);
+    EXPECT_EQ(StaticThings::offset, -7);
+    EXPECT_EQ(p.Toasts().size(), 1u);
+}
+
+TEST(SettingsScreen, PartsStayOnTheCanvasAndApartOnWideAndTallScreens) {
+    const std::vector<std::string> parts{"Back", "Canvas/Heading", "TimingCard", "DisplayCard", "Auto", "SE",
+                                         "AddNoteSpeed", "ClearSave", "OpenCheck", "OpenGuide", "OffSliderRow",
+                                         "TempoLineLightSliderRow"};
+    struct Screen {
+        int width, height;
+    };
+    for (Screen size : {Screen{1280, 720}, Screen{1080, 1920}, Screen{2560, 1080}, Screen{1024, 768}}) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        SceneProbe p("tovarin-settings");
+        StartOn(p, size.width, size.height);
+        p.Open("Settings");
+        p.Frame();
+        const engine::Rect screen{0, 0, static_cast<float>(size.width), static_cast<float>(size.height)};
+        std::vector<engine::Rect> rects;
+        for (const auto& part : parts) {
+            const engine::Rect r = p.ScreenRect(part);
+            EXPECT_GE(r.xMin(), screen.xMin() - 0.5f) << part;
+            EXPECT_GE(r.yMin(), screen.yMin() - 0.5f) << part;
+            EXPECT_LE(r.xMax(), screen.xMax() + 0.5f) << part;
+            EXPECT_LE(r.yMax(), screen.yMax() + 0.5f) << part;
+            rects.push_back(r);
+        }
+        // The top-level parts (the first eight) do not overlap one another.
+        for (std::size_t i = 0; i < 8; ++i)
+            for (std::size_t j = i + 1; j < 8; ++j) {
+                const engine::Rect& a = rects[i];
+                const engine::Rect& b = rects[j];
+                const bool apart = a.xMax() <= b.xMin() + 0.5f || b.xMax() <= a.xMin() + 0.5f ||
+                                   a.yMax() <= b.yMin() + 0.5f || b.yMax() <= a.yMin() + 0.5f;
+                EXPECT_TRUE(apart) << parts[i] << " and " << parts[j];
+            }
+        for (const char* panel : {"OpenCheck", "OpenGuide"}) {
+            p.Click(panel);
+            const std::string card = std::string(panel) == "OpenCheck" ? "Canvas/CheckPanel/Card" : "Canvas/GuidePanel/Card";
+            const engine::Rect r = p.ScreenRect(card);
+            EXPECT_GE(r.yMin(), -0.5f) << card;
+            EXPECT_LE(r.yMax(), screen.yMax() + 0.5f) << card;
+            EXPECT_GE(r.xMin(), -0.5f) << card;
+            p.Click(std::string(panel) == "OpenCheck" ? "CloseCheck" : "CloseGuide");
+        }
+    }
+}
+
+/// The calibration in a scenario at 1000 frames a second: taps by Space at frames chosen so
+/// each lies `late` ms after its beat. GuideStart's click is released (and runs) at frame 41,
+/// so the stopwatch reads frame − 41 ms.
+nlohmann::json CalibrationScenario(const std::vector<int>& late) {
+    nlohmann::json events = nlohmann::json::array();
+    events.push_back({{"frame", 20}, {"click", "OpenGuide"}});
+    events.push_back({{"frame", 40}, {"click", "GuideStart"}});
+    for (std::size_t i = 0; i < late.size(); ++i)
+        events.push_back({{"frame", 41 + 1000 + 2000 * static_cast<int>(i) + late[i]}, {"key", "Space"}});
+    return {{"scene", "Settings"}, {"frameRate", 1000}, {"events", events}, {"until", {{"frames", 41 + 18000 + 5}}}};
+}
+
+TEST(SettingsScreen, TheCalibrationPutsTheMeanOfTheTapsIntoTheOffsetToTheMillisecond) {
+    struct Case {
+        std::vector<int> late;
+        int offset;
+    };
+    // Each tap adds its deviation / 8 truncated: -30, -26, -34, -30 give -3, -3, -4, -3, so -26.
+    for (const Case& c : {Case{{40, 40, 40, 40, 40, 40, 40, 40}, 40}, Case{{-30, -26, -34, -30}, -26}}) {
+        const std::string text = CalibrationScenario(c.late).dump();
+        auto scenario = tovarin::app::ParseScenario(text, "calibration.json");
+        ASSERT_TRUE(scenario.ok()) << scenario.error();
+        tovarin::app::ScenarioSetup setup;
+        setup.dataFolder = testsupport::FreshTestFolder("tovarin-settings-calibration");
+        setup.content.root = testsupport::Fixture("select/content");
+        setup.content.overlays = {testsupport::Fixture("menu")};
+        tovarin::app::ScenarioRunner runner(std::move(*scenario), setup);
+        const tovarin::app::ScenarioReport& report = runner.Run();
+        ASSERT_EQ(runner.ExitCode(), 0) << report.message;
+        EXPECT_TRUE(report.unfiredEvents.empty());
+        EXPECT_EQ(report.state["offset"], c.offset);
+    }
+}
+
+TEST(SettingsScreen, APlayWithTheOffsetJudgesTouchesThatLateAsOnTime) {
+    // Drills/Easy: taps at 1000 + 600 i on the lower side. "at" is the play clock, which the
+    // offset shifts: with +50 a touch at play-clock time t is made 50 ms after the note's time
+    // on the stopwatch. Without the offset the same late touches are 50 ms late.
+    struct Case {
+        int offset;
+        double touchAt;
+        float leftTime;
+    };
+    for (const Case& c : {Case{50, 0, 0}, Case{0, 50, -50}}) {
+        nlohmann::json events = nlohmann::json::array();
+        for (int i = 0; i < 4; ++i) playtest::Press(events, 1000 + 600 * i + c.touchAt, 0, 1, 0);
+        auto scenario = playtest::Scenario("Drills", 0, {{"events", events}, {"until", {{"at", 3200}}}});
+        scenario["state"]["offset"] = c.offset;
+        playtest::Play p = playtest::RunPlay(scenario);
+        ASSERT_EQ(p.exitCode, 0) << p.report.message;
+        ASSERT_GE(p.report.judgments.size(), 4u);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(p.Of(i).leftTime, c.leftTime) << "offset " << c.offset << ", note " << i;
+            if (c.offset == 50) EXPECT_EQ(p.Of(i).judgment, "purePerfect");
+        }
+    }
+}
+
+}  // namespace
