@@ -18,6 +18,7 @@
 #include "engine/render/Texture.h"
 #include "engine/pool/ObjectPool.h"
 #include "engine/storage/ContentStore.h"
+#include "engine/storage/DataPaths.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
@@ -44,6 +45,7 @@
 #include "shell/ToScene.h"
 #include "state/SettingsRanges.h"
 #include "state/StaticThings.h"
+#include "state/StoredRecords.h"
 
 namespace tovarin::scenes {
 namespace {
@@ -169,7 +171,7 @@ struct SettingsScreenParts {
 GameObject& Control(Scene& s, const std::string& name, Transform& parent, const UIBox& box, const std::string& text,
                     Color face, int size = 24) {
     GameObject& g = UIObject(s, name, parent, box);
-    Picture(g, SongChooseArt::Make()->panel, face, Hit::Take);
+    Picture(g, SongChooseArt::Make()->panel, face, Hits::Take);
     Label(UIObject(s, "Label", g.transform(), Fill()), text, size, TextAnchor::MiddleCenter).bold = true;
     g.AddComponent<engine::Button>();
     return g;
@@ -179,7 +181,7 @@ GameObject& Control(Scene& s, const std::string& name, Transform& parent, const 
 engine::Slider& SliderControl(Scene& s, const std::string& name, Transform& parent, const UIBox& box, const SettingRange& r,
                               Color accent) {
     GameObject& g = UIObject(s, name, parent, box);
-    Picture(g, nullptr, Color{0, 0, 0, 0}, Hit::Take);  // the pointer's target: the whole row
+    Picture(g, nullptr, Color{0, 0, 0, 0}, Hits::Take);  // the pointer's target: the whole row
     Picture(UIObject(s, "Track", g.transform(), Row(0.5f, 10)), SongChooseArt::Make()->segment, kText.WithAlpha(0.18f));
     // The slider stretches the fill and the knob across their areas: a thin bar, a round knob.
     GameObject& fill = UIObject(s, "Fill", UIObject(s, "Fill Area", g.transform(), Row(0.5f, 10)).transform(), Fill());
@@ -245,7 +247,7 @@ engine::Slider& SliderRow(Scene& s, Transform& card, int row, const std::string&
 /// A card with a heading.
 GameObject& Card(Scene& s, const std::string& name, Transform& parent, const std::string& title, Color accent) {
     GameObject& card = UIObject(s, name, parent, Fill());
-    Picture(card, SongChooseArt::Make()->panel, kGlass, Hit::Take);
+    Picture(card, SongChooseArt::Make()->panel, kGlass, Hits::Take);
     Transform& c = card.transform();
     Picture(UIObject(s, "Accent", c, Column(0, 8).WithPivot(Anchor::Left).InsetY(18, 18).Moved({10, 0})),
             SongChooseArt::Make()->segment, accent);
@@ -259,7 +261,7 @@ GameObject& Card(Scene& s, const std::string& name, Transform& parent, const std
 GameObject& Switch(Scene& s, const std::string& name, Transform& parent, const std::string& title,
                    const std::string& hint) {
     GameObject& g = UIObject(s, name, parent, Fill());
-    Picture(g, SongChooseArt::Make()->panel, kGlass, Hit::Take);
+    Picture(g, SongChooseArt::Make()->panel, kGlass, Hits::Take);
     Transform& t = g.transform();
     Label(UIObject(s, "Title", t, Row(0.5f, 34).WithPivot(Anchor::BottomLeft).InsetX(22, 128)), title, 24,
           TextAnchor::LowerLeft)
@@ -285,9 +287,9 @@ GameObject& Switch(Scene& s, const std::string& name, Transform& parent, const s
 GameObject& Dialog(Scene& s, const std::string& name, Transform& parent, ShapeLayout& layout, const SettingsPlan& wide,
                    const SettingsPlan& tall, const std::string& title, GameObject*& card) {
     GameObject& d = UIObject(s, name, parent, Fill());
-    Picture(d, nullptr, kInk.WithAlpha(0.82f), Hit::Take);
+    Picture(d, nullptr, kInk.WithAlpha(0.82f), Hits::Take);
     GameObject& c = UIObject(s, "Card", d.transform(), wide.dialog);
-    Picture(c, SongChooseArt::Make()->panel, kCard.WithAlpha(0.97f), Hit::Take);
+    Picture(c, SongChooseArt::Make()->panel, kCard.WithAlpha(0.97f), Hits::Take);
     layout.Place(c, wide.dialog, tall.dialog);
     Label(UIObject(s, "Title", c.transform(), Row(1, 48).WithPivot(Anchor::Top).InsetX(36, 36).Moved({0, -22})), title, 30,
           TextAnchor::MiddleLeft)
@@ -362,7 +364,7 @@ SettingsScreenParts LayOut(Scene& s) {
     const SettingsPlan wide = PlanSettings(ScreenShape::Wide), tall = PlanSettings(ScreenShape::Tall);
 
     GameObject& back = UIObject(s, "Back", c, wide.back);
-    Picture(back, SongChooseArt::Make()->panel, kGlass, Hit::Take);
+    Picture(back, SongChooseArt::Make()->panel, kGlass, Hits::Take);
     Picture(UIObject(s, "Icon", back.transform(), At({-2, 0}, {44, 44})), MainArt::Make()->backIcon);
     back.AddComponent<engine::Button>();
     layout.Place(back, wide.back, tall.back);
@@ -469,7 +471,7 @@ SettingsScreenParts LayOut(Scene& s) {
     Label(UIObject(s, "Hint", gk, Row(1, 30).WithPivot(Anchor::Top).InsetX(36, 36).Moved({0, -72})),
           "点击开始，跟着每一声重拍点击中间区域（或按空格），共 8 拍", 18, TextAnchor::MiddleLeft, kDim);
     GameObject& tap = UIObject(s, "GuideTap", gk, Inset(36, 190, 36, 120));
-    Picture(tap, SongChooseArt::Make()->panel, kViolet.WithAlpha(0.22f), Hit::Take);
+    Picture(tap, SongChooseArt::Make()->panel, kViolet.WithAlpha(0.22f), Hits::Take);
     Label(UIObject(s, "Label", tap.transform(), At({0, 20}, {500, 60})), "点击", 44, TextAnchor::MiddleCenter).bold = true;
     Label(UIObject(s, "Shower", tap.transform(), At({0, -40}, {500, 40})), "Current Offset: 0", 24, TextAnchor::MiddleCenter,
           kDim);
@@ -551,10 +553,21 @@ void Wire(Scene& s, SettingsScreenParts& p, Return back) {
         }
     }
     Handle<GameObject> load = &p.load;
-    auto leave = [go, load] {
+    const bool toSelection = back == Return::SongChoose;
+    auto leave = [go, load, toSelection] {
         if (!load || SceneTransition::AnyRunning(*load)) return;
         if (GameObject* gc = load->scene().FindIncludingInactive(kGameControllerName))
-            if (auto* state = gc->GetComponent<StaticThings>()) state->SaveSettings();
+            if (auto* state = gc->GetComponent<StaticThings>()) {
+                state->SaveSettings();
+                // The selection screen takes its difficulty from the file, where SaveSettings
+                // keeps at most ULTRA; coming back from here it finds EXTREME and NEO too.
+                const std::string folder = engine::DataPaths::persistentDataPath();
+                if (toSelection && StaticThings::difficulty > 2 && !folder.empty()) {
+                    Settings kept = tovarin::SettingsFromState();
+                    kept.Chart = StaticThings::difficulty;
+                    state->CreateJsonFile(kept, folder + "/");
+                }
+            }
         go();
     };
     OnClick(p.back, leave);

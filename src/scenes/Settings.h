@@ -4,14 +4,18 @@
 // "Setting_FirstTime" (from the title screen before the first run, back to it).
 //
 // Objects: "GameController" (the shared state; its start-up load has run before the controls
-// load), "Main Camera" with the menu backdrop, "Canvas" with "Back", the sliders "OffSlider",
-// "SNOSlider", "LightSlider", "TempoLineLightSlider", "SpeedSlider", "DisSlider" (each with
-// step buttons "<slider>/Minus10", ... ), their labels "ms", "SNOms", "sp", "ms2", the switches
-// "Auto", "SE", "AddNoteSpeed", the controls "OpenCheck", "OpenGuide" and "ClearSave"; the
-// panels "CheckPanel" (the offset check, "CloseCheck"), "GuidePanel" (the calibration:
-// "GuideStart", "GuideTap", "Progress", "Shower", "GuideResult", "CloseGuide") and
-// "ClearSaveDialog" ("ClearSaveConfirm", "ClearSaveCancel"); "Settings" (Setable); "Load"
-// (the transition cover).
+// load), "Main Camera" with the menu backdrop, "Canvas" with "Back", the cards "TimingCard" and
+// "DisplayCard" holding the sliders "OffSlider", "SNOSlider", "LightSlider",
+// "TempoLineLightSlider", "SpeedSlider", "DisSlider" (each in a row "<slider>Row" with its step
+// buttons "MinusBig", "MinusSmall", "PlusSmall", "PlusBig") and their labels "ms", "SNOms",
+// "sp", "ms2"; the switches "Auto", "SE", "AddNoteSpeed"; the controls "OpenCheck",
+// "OpenGuide" and "ClearSave"; the panels "CheckPanel" (the offset check, "CloseCheck"),
+// "GuidePanel" (the calibration: "GuideStart", "GuideTap", "Progress", "Shower",
+// "GuideResult", "CloseGuide") and "ClearSaveDialog" ("ClearSaveConfirm", "ClearSaveCancel").
+// "CheckStage" and "CheckCamera" draw the check into the panel's picture. "Settings" carries
+// Setable; "Load" is the transition cover.
+//
+// Steps: offsets ±1 and ±10 ms, speed ±1 and ±10, lane length ±10 and ±100, brightness ±0.05.
 //
 // Leaving ("Back", or Escape with no panel open) stores the settings through SaveSettings and
 // goes back where the player came from; Escape closes an open panel first.

@@ -25,6 +25,7 @@
 #include "scenes/GameController.h"
 #include "scenes/PlayingAnimations.h"
 #include "scenes/SongChooseArt.h"
+#include "scenes/MainArt.h"
 #include "scenes/SongChooseLayout.h"
 #include "scenes/UiBuild.h"
 #include "select/Chosen.h"
@@ -315,6 +316,20 @@ void BuildOverlay(Scene& s, GameObject& canvas, const Art& art, SongChooseLayout
     });
     layout.corners.push_back(back.GetComponent<engine::RectTransform>());
 
+    // The settings, left of the coins: the song in focus and the wheel position are stored
+    // first, so the screen comes back to them.
+    GameObject& settings = UIObject(s, "Settings", c, {{1, 1}, {1, 1}, {1, 1}, {-310, -8}, {52, 52}});
+    Picture(settings, nullptr, Color{1, 1, 1, 0}, true);  // the hit area
+    Picture(UIObject(s, "Icon", settings.transform(), At({}, {40, 40})), MainArt::Make()->gearIcon, Color{1, 1, 1, 0.85f});
+    settings.AddComponent<engine::Button>().onClick.AddListener([&s] {
+        auto* change = OnTransitionCover<ToSetting_SongChoose>(s);
+        if (!change || SceneTransition::AnyRunning(change->gameObject())) return;
+        if (GameObject* gc = s.FindIncludingInactive(kGameControllerName))
+            if (auto* state = gc->GetComponent<StaticThings>()) state->SaveSettings();
+        change->OnClick();
+    });
+    layout.corners.push_back(settings.GetComponent<engine::RectTransform>());
+
     // The player's coins, upper right beside it.
     GameObject& coins = UIObject(s, "Coins", c, {{1, 1}, {1, 1}, {1, 1}, {-100, -14}, {200, 40}});
     Picture(UIObject(s, "Icon", coins.transform(), {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {0, 0}, {34, 34}}), art.coinIcon);
@@ -426,6 +441,7 @@ void BuildSongChoose(Scene& s) {
     GameObject& load = AddTransitionCover(s);
     load.AddComponent<ToPlaying>();
     load.AddComponent<ToChapter>();
+    load.AddComponent<ToSetting_SongChoose>();
     load.AddComponent<ToScene>().FX = engine::Resources::Load<engine::AudioClip>("Sounds/Click");
 
     // The preview of the focused song.

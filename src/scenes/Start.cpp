@@ -1,5 +1,6 @@
 #include "scenes/Start.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -48,6 +49,16 @@ using engine::Scene;
 using engine::TextAnchor;
 using engine::Vector2;
 using namespace palette;
+
+/// Keeps its object shown only while the profile has no tag "New" (the introduction not yet offered).
+class ShownBeforeFirstRun final : public engine::Component {
+public:
+    void Start() override {
+        const auto& tags = StaticThings::profile.Tags;
+        gameObject().SetActive(std::find(tags.begin(), tags.end(), "New") == tags.end());
+    }
+};
+
 
 /// A pill button with a label; `outline` draws only its edge.
 GameObject& PillButton(Scene& s, const StartArt& art, const char* name, engine::Transform& parent, const char* text,
@@ -144,6 +155,16 @@ void LayOutTitle(Scene& s, ShapeLayout& layout, const StartArt& art, GameObject&
     quit.AddComponent<Button>();
     quit.AddComponent<ExitButton>();
     layout.Place(quit, wide.quit, tall.quit);
+
+    // Upper right beside it, before the first run only: the settings, so that a new player can
+    // calibrate before the introduction chart.
+    GameObject& settings = PillButton(s, art, "FirstTimeSettings", c, "设置", kDim, true);
+    settings.GetComponentInChildren<engine::Text>()->fontSize = 20;
+    settings.AddComponent<ShownBeforeFirstRun>();
+    settings.GetComponent<Button>()->onClick.AddListener(settings, [&s] {
+        if (auto* change = OnTransitionCover<ToSetting_FirstTime>(s)) change->OnClick();
+    });
+    layout.Place(settings, Pinned(Anchor::TopRight, {-100, -28}, {130, 48}), Pinned(Anchor::TopRight, {-112, -44}, {150, 56}));
 
     GameObject& studio = UIObject(s, "Studio", c, wide.studio);
     Label(studio, "© 三棱工作室", 16, TextAnchor::LowerRight, kDim.WithAlpha(0.7f));
@@ -311,6 +332,7 @@ void BuildStart(Scene& s) {
     auto& toScene = load.AddComponent<ToScene>();
     toScene.FX = engine::Resources::Load<engine::AudioClip>("Sounds/Click2");
     load.AddComponent<ToMain>();
+    load.AddComponent<ToSetting_FirstTime>();
 
     layout.Apply();
 }

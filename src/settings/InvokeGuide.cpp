@@ -33,6 +33,10 @@ void InvokeGuide::Awake() {
     sw = timer;
 }
 
+void InvokeGuide::OnDisable() {
+    if (silenced_) SetVolumes(1);
+}
+
 void InvokeGuide::OnDestroy() {
     // The stopwatch reads this component's clock; leave it on the engine's.
     if (sw) sw->init();
@@ -105,6 +109,7 @@ void InvokeGuide::ShowOffset() {
 }
 
 void InvokeGuide::SetVolumes(float v) {
+    silenced_ = v == 0;
     if (Camera) Camera->SetVolume(v);
     if (Note) Note->SetVolume(v);
 }

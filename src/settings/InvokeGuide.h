@@ -62,6 +62,8 @@ public:
 
     /// Fills Stands and takes (or adds) the StopwatchTimer of this object.
     void Awake() override;
+    /// A run cut short (its panel closed) gives the silenced sounds their volume back.
+    void OnDisable() override;
     void OnDestroy() override;
 
     /// Starts (or restarts) a run.
@@ -86,6 +88,7 @@ private:
     std::optional<engine::CoroutineId> routine_;
     double guideStart_ = 0;
     int runs_ = 0;
+    bool silenced_ = false;
 };
 
 /// Marks the calibration panel; does nothing of its own.

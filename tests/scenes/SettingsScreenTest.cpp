@@ -18,7 +18,9 @@
 #include "engine/ui/Slider.h"
 #include "scenes/ScreenKit.h"
 #include "scenes/Settings.h"
+#include "select/DifficulttiesSegments.h"
 #include "settings/InvokeGuide.h"
+#include "engine/storage/PreferenceStore.h"
 #include "state/StaticThings.h"
 #include "state/StoredRecords.h"
 #include "engine/core/HeadlessBackend.h"
@@ -184,6 +186,75 @@ TEST(SettingsScreen, PartsStayOnTheCanvasAndApartOnWideAndTallScreens) {
             p.Click(std::string(panel) == "OpenCheck" ? "CloseCheck" : "CloseGuide");
         }
     }
+}
+
+TEST(SettingsScreen, TheSongSelectionsSettingsComeBackToTheSameSongAndDifficulty) {
+    SceneProbe p("tovarin-settings");
+    StartOn(p);
+    p.Open("Main");
+    Settings stored = tovarin::FirstRunSettings(static_cast<int>(StaticThings::ChapterList.Chapters.size()));
+    stored.EachSongID[0] = 4;  // chapter 0's fifth song, which has all five difficulties
+    stored.Chart = 1;
+    ASSERT_TRUE(engine::WriteFileAtomically(p.dataFolder() / "Settings.json", engine::ToJson(stored)).ok());
+    StaticThings::chosenChapterID = 0;
+    p.Open("SongChoose");
+    p.Frame();
+    ASSERT_EQ(StaticThings::chosenSongID, 4);
+    ASSERT_NE(DifficulttiesSegments::ds, nullptr);
+    DifficulttiesSegments::ds->Move(3);  // EXTREME, which the settings file alone keeps as ULTRA
+    p.Frame();
+    ASSERT_EQ(StaticThings::difficulty, 3);
+    const std::string chart = StaticThings::choosedChart;
+
+    p.Click("Settings");
+    p.RunFor(1.6);
+    ASSERT_EQ(p.scene().name(), "Settings_SongSelect");
+    p.Click("Canvas/DisplayCard/SpeedSliderRow/PlusBig");
+    p.Frame();
+    p.Click("Back");
+    p.RunFor(1.6);
+    ASSERT_EQ(p.scene().name(), "SongChoose");
+    p.Frame(2);
+    EXPECT_EQ(StaticThings::chosenSongID, 4);
+    EXPECT_EQ(StaticThings::choosedChart, chart);
+    EXPECT_EQ(StaticThings::difficulty, 3);
+    EXPECT_EQ(DifficulttiesSegments::diffNum, 3);
+    EXPECT_EQ(StaticThings::speed, stored.Speed + 10);
+}
+
+TEST(SettingsScreen, TheTitleScreenOffersTheSettingsOnlyBeforeTheFirstRun) {
+    for (bool introduced : {false, true}) {
+        SCOPED_TRACE(introduced ? "introduction offered" : "first run");
+        SceneProbe p("tovarin-settings");
+        StartOn(p);
+        engine::PlayerPrefs::SetString("Policy", "true");
+        if (introduced) {
+            Profile profile = tovarin::FirstRunProfile(15);
+            profile.Tags.push_back("New");
+            p.Store("Profile", profile);
+        }
+        p.Open("Start");
+        p.Frame();
+        EXPECT_EQ(Shown(p, "FirstTimeSettings"), !introduced);
+        if (introduced) continue;
+        p.Click("FirstTimeSettings");
+        p.RunFor(1.6);
+        ASSERT_EQ(p.scene().name(), "Setting_FirstTime");
+        p.Click("Back");
+        p.RunFor(1.6);
+        EXPECT_EQ(p.scene().name(), "Start");
+        EXPECT_TRUE(StaticThings::profile.Tags.empty()) << "the first run itself is unchanged";
+    }
+}
+
+TEST(SettingsScreen, TheMainMenusSettingsCardOpensTheSettings) {
+    SceneProbe p("tovarin-settings");
+    StartOn(p);
+    p.Open("Main");
+    p.Click("Canvas/ToSettings");
+    p.RunFor(1.6);
+    EXPECT_EQ(p.scene().name(), "Settings");
+    EXPECT_TRUE(p.Toasts().empty());
 }
 
 /// The calibration in a scenario at 1000 frames a second: taps by Space at frames chosen so

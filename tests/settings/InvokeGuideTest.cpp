@@ -132,6 +132,17 @@ TEST(InvokeGuide, ARestartClearsTheRunAndTheProgressFollowsTheGuideSounds) {
     EXPECT_EQ(r.guide->actualOffset.front(), 980);
     r.RunToTheEnd();
     EXPECT_EQ(r.guide->OffsetSlider->value(), -16);  // -20 × 0.125 truncates to -2 per tap
+
+    // A run cut short by closing its panel stops, and the silenced sounds come back.
+    r.guide->OffsetSlider->SetValue(5);
+    r.guide->Resetable();
+    r.TapBeats(0, 1, 100);
+    EXPECT_EQ(r.guide->Note->volume(), 0);
+    r.guide->gameObject().SetActive(false);
+    EXPECT_EQ(r.guide->Note->volume(), 1);
+    EXPECT_EQ(r.guide->Camera->volume(), 1);
+    r.w.RunFor(20);
+    EXPECT_EQ(r.guide->OffsetSlider->value(), 5) << "a stopped run puts nothing into the slider";
 }
 
 TEST(InvokeGuide, EachGuideSoundStartsExactlyOnTheStopwatchWhateverTheFrameRate) {
