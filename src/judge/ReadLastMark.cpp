@@ -64,7 +64,8 @@ void ReadLastMark::OnEnable() {
     SetLabel("Pure Perfect", "+" + std::to_string(lllll.purePerfect));
     SetLabel("Perfect", std::to_string(lllll.perfect));
     SetLabel("Good", std::to_string(lllll.good));
-    SetLabel("Miss", std::to_string(lllll.miss));
+    SetLabel("Bad", std::to_string(lllll.bad));
+    SetLabel("Miss", std::to_string(std::max(0, lllll.miss - lllll.bad)));
     SetLabel("Combo", std::to_string(lllll.maxCombo));
 
     if (engine::GameObject* badge = scene().Find("AllPerfect"); badge && played) {

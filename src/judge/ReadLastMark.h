@@ -6,9 +6,10 @@
 // reward, raises unlock levels and stores "save" and "Profile". Enabling it again repeats all
 // of it with the same record.
 //
-// Labels found by object name: "Pure Perfect", "Perfect", "Good", "Miss", "Combo", "Score",
-// "New Score", "SongName", "Level", "Acc", "NewCoin"; the images "AllPerfect" (badge) and
-// "Pingji" (rank); the canvas group of "Best".
+// Labels found by object name: "Pure Perfect", "Perfect", "Good", "Bad", "Miss", "Combo",
+// "Score", "New Score", "SongName", "Level", "Acc", "NewCoin"; the images "AllPerfect" (badge)
+// and "Pingji" (rank); the canvas group of "Best". "Bad" and "Miss" show the bads and the
+// misses apart (the record's miss holds both, as the accuracy counts them).
 //
 // The record compared with and the record updated are the same one: the played song's entry at
 // the played difficulty (StaticThings::difficulty), so a chart started from the story map or a

@@ -238,16 +238,18 @@ GameObject& BuildPanel(Scene& s, GameObject& canvas, const SongChooseArt& art, c
         const char *caption, *value;
         Color color;
     };
-    constexpr std::array<Column, 4> columns{Column{"PERFECT", "Perfect", kGold}, Column{"GOOD", "Good", kCyan},
-                                            Column{"MISS", "Miss", kRose},
+    constexpr std::array<Column, 5> columns{Column{"PERFECT", "Perfect", kGold}, Column{"GOOD", "Good", kCyan},
+                                            Column{"BAD", "Bad", kViolet}, Column{"MISS", "Miss", kRose},
                                             Column{"MAX COMBO", "Combo", kPale}};
+    constexpr float kColumnStep = 124, kColumnWidth = 118;
     for (std::size_t i = 0; i < columns.size(); ++i) {
-        const float cx = -240 + 160 * static_cast<float>(i);
-        CentreLabel(s, panel, std::string(columns[i].caption) + "Caption", columns[i].caption, {cx, -98}, 150, 18, columns[i].color)
+        const float cx = kColumnStep * (static_cast<float>(i) - 2);
+        CentreLabel(s, panel, std::string(columns[i].value) + "Caption", columns[i].caption, {cx, -98}, kColumnWidth, 18,
+                    columns[i].color)
             .bold = true;
-        CentreLabel(s, panel, columns[i].value, "0", {cx, -144}, 150, 42).bold = true;
+        CentreLabel(s, panel, columns[i].value, "0", {cx, -144}, kColumnWidth, 42).bold = true;
     }
-    CentreLabel(s, panel, "Pure Perfect", "", {-240, -192}, 150, 21, kPaleGold);
+    CentreLabel(s, panel, "Pure Perfect", "", {-2 * kColumnStep, -192}, kColumnWidth, 21, kPaleGold);
     return panel;
 }
 

@@ -5,8 +5,8 @@
 // the return control "Back" and the transition cover "Load".
 //
 // Objects the components find by name: "GameController" (created first, so the start-up load
-// runs before the results are read), the labels "Pure Perfect", "Perfect", "Good", "Miss",
-// "Combo", "Score", "New Score", "SongName", "Level", "Acc", "NewCoin", the images "Pingji"
+// runs before the results are read), the labels "Pure Perfect", "Perfect", "Good", "Bad",
+// "Miss", "Combo", "Score", "New Score", "SongName", "Level", "Acc", "NewCoin", the images "Pingji"
 // and "AllPerfect" (transparent until a badge is earned), the canvas group "Best" (transparent
 // until the record is reached) and "Load" with its ToScene.
 //

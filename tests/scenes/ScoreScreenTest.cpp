@@ -39,6 +39,23 @@ TEST(ScoreScreen, ShowsTheCountsScoreAccuracyAndLevel) {
     EXPECT_EQ(w.AlphaOf("AllPerfect"), 0.0f);  // a miss: no badge
 }
 
+TEST(ScoreScreen, ShowsTheBadsApartFromTheMisses) {
+    LastMark mark = Mark(47'123'456, 300, 310, 5, 3, 200);  // 3 bads and misses, 2 of them bads
+    mark.bad = 2;
+    ScoreWorld w(Play{}.Result(mark).Song(3, 2, 12.7f));
+    EXPECT_EQ(w.TextOf("Bad"), "2");
+    EXPECT_EQ(w.TextOf("Miss"), "1");
+    EXPECT_EQ(w.TextOf("Acc"), "98.42%") << "a bad counts as a miss in the accuracy";
+    // The counts stand in one row, each column apart.
+    const std::vector<std::string> columns{"Perfect", "Good", "Bad", "Miss", "Combo"};
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        for (std::size_t j = i + 1; j < columns.size(); ++j) {
+            EXPECT_FALSE(Overlap(w.ScreenRect(columns[i]), w.ScreenRect(columns[j]))) << columns[i] << ", " << columns[j];
+            EXPECT_FALSE(Overlap(w.ScreenRect(columns[i] + "Caption"), w.ScreenRect(columns[j] + "Caption")))
+                << columns[i] << ", " << columns[j];
+        }
+}
+
 TEST(ScoreScreen, RankPictureAndBadgeFollowTheScore) {
     struct Case {
         LastMark mark;
