@@ -478,8 +478,8 @@ PlotsPlan PlanPlots(ScreenShape shape) {
             .smallName = Fill().WithPivot(Anchor::TopLeft).InsetX(602, 24).InsetY(270, 126),
             .summary = Fill().WithPivot(Anchor::TopLeft).InsetX(602, 24).InsetY(120, 170),
             .boot = Pinned(Anchor::BottomLeft, {600, 46}, {300, 72}),
-            .left = Pinned(Anchor::Left, {30, -40}, {56, 64}),
-            .right = Pinned(Anchor::Right, {-30, -40}, {56, 64}),
+            .left = At({-568, -40}, {56, 64}),  // beside the card, whatever the screen's width
+            .right = At({568, -40}, {56, 64}),
             .mapHeading = Pinned(Anchor::TopLeft, {132, -48}, {600, 50}),
             .mapView = Inset(0, 0, 480, 0),
             .plotInfo = Pinned(Anchor::Right, {-30, -20}, {430, 620})};

@@ -293,33 +293,42 @@ TEST(LoopScenario, AStoryPlayerReadsTheDialoguePlaysItsChartAndComesBackToTheMap
     EXPECT_EQ(profile["Plots"][2], 0);
 }
 
-TEST(LoopScenario, ThePlayerNamedLokFindsTheHiddenHangarOnce) {
-    const fs::path data = FreshData("loop-lok");
-    Play(FirstRun(), data);
-    json prefs = json::parse(ReadText(data / "prefs.json"));
-    json profile = json::parse(prefs["Profile"].get<std::string>());
-    profile["username"] = "Lok";
-    prefs["Profile"] = profile.dump();
-    std::ofstream(data / "prefs.json") << prefs.dump();
-
-    auto enter = [&data] {
-        json events = json::array({Click("Plots", 20, "Right"), Click("Plots", 40, "Right"), Click("Plots", 70, "BootButton")});
-        json probes = json::array({{{"frame", 140}, {"inScene", "Plots"}, {"object", "Plotbutton [3]/RedDot"}},
-                                   {{"frame", 140}, {"inScene", "Plots"}, {"object", "Plotbutton [3]/Text"}}});
-        return Play({{"scene", "Plots"}, {"frameRate", 120}, {"events", events}, {"probes", probes}, {"until", {{"frames", 160}}}},
-                    data);
+TEST(LoopScenario, ThePlayersNamedLokAndKezFindTheirHiddenPlotsOnce) {
+    struct Case {
+        const char* name;
+        int plot;
+        const char* node;  // its branch in the third chapter
+        const char* title;
     };
-    LoopRun first = enter();
-    const auto p = first.json()["probes"];
-    ASSERT_EQ(p.size(), 2u);
-    EXPECT_TRUE(p[0]["active"]) << "chapter 2, branch 3 is marked";
-    EXPECT_EQ(p[1]["text"], "极光引擎");
-    EXPECT_EQ(first.json()["toasts"].size(), 1u);
-    EXPECT_EQ(Prefs(data).Entry("Profile")["Plots"][17], 1);
+    for (const Case& c : {Case{"Lok", 17, "Plotbutton [3]", "极光引擎"}, Case{"Kez", 19, "Plotbutton [5]", "零重力"}}) {
+        SCOPED_TRACE(c.name);
+        const fs::path data = FreshData(std::string("loop-") + c.name);
+        Play(FirstRun(), data);
+        json prefs = json::parse(ReadText(data / "prefs.json"));
+        json profile = json::parse(prefs["Profile"].get<std::string>());
+        profile["username"] = c.name;
+        prefs["Profile"] = profile.dump();
+        std::ofstream(data / "prefs.json") << prefs.dump();
 
-    LoopRun again = enter();
-    EXPECT_TRUE(again.json()["toasts"].empty()) << "announced once";
-    EXPECT_FALSE(again.json()["probes"][0]["active"]);
+        auto enter = [&data, &c] {
+            json events = json::array({Click("Plots", 20, "Right"), Click("Plots", 40, "Right"), Click("Plots", 70, "BootButton")});
+            json probes = json::array({{{"frame", 140}, {"inScene", "Plots"}, {"object", std::string(c.node) + "/RedDot"}},
+                                       {{"frame", 140}, {"inScene", "Plots"}, {"object", std::string(c.node) + "/Text"}}});
+            return Play({{"scene", "Plots"}, {"frameRate", 120}, {"events", events}, {"probes", probes}, {"until", {{"frames", 160}}}},
+                        data);
+        };
+        LoopRun first = enter();
+        const auto p = first.json()["probes"];
+        ASSERT_EQ(p.size(), 2u);
+        EXPECT_TRUE(p[0]["active"]) << "its node is marked";
+        EXPECT_EQ(p[1]["text"], c.title);
+        EXPECT_EQ(first.json()["toasts"].size(), 1u);
+        EXPECT_EQ(Prefs(data).Entry("Profile")["Plots"][c.plot], 1);
+
+        LoopRun again = enter();
+        EXPECT_TRUE(again.json()["toasts"].empty()) << "announced once";
+        EXPECT_FALSE(again.json()["probes"][0]["active"]);
+    }
 }
 
 }  // namespace

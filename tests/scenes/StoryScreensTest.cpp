@@ -121,6 +121,15 @@ TEST(PlotsScreen, RewardsOpenFromAScoreOnEasyToUltraAndAreAnnouncedOnce) {
         EXPECT_EQ(w.Toasts(), std::vector<std::string>(c.opens ? 2 : 0, "解锁了新的剧情"));
         if (!c.opens) continue;
 
+        // The start button's dot follows the chapter shown: the other chapters have no marks.
+        w.Frame(10);
+        EXPECT_TRUE(w.Active("Canvas/PlotChapter/ChapAnim/BootButton/Image"));
+        w.Click("Right");
+        w.Frame();
+        EXPECT_FALSE(w.Active("Canvas/PlotChapter/ChapAnim/BootButton/Image"));
+        w.Click("Left");
+        w.Frame();
+
         // Each plot opened is marked on its node, and the start button shows its chapter has one.
         w.OpenMap();
         EXPECT_TRUE(w.Active("Plotbutton [1]/RedDot"));
