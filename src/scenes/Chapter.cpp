@@ -23,6 +23,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
+#include "judge/GraphicRaycasterBug.h"
 #include "scenes/GameController.h"
 #include "scenes/MainArt.h"
 #include "scenes/MainBackdrop.h"
@@ -284,6 +285,7 @@ void BuildChapter(Scene& s) {
     // The heading, the way back and the hint to swipe.
     GameObject& canvas = engine::CreateUIObject(s, "Canvas");
     canvas.AddComponent<engine::Canvas>().sortingOrder = 10;
+    canvas.AddComponent<GraphicRaycasterBug>();
     auto& scaler = canvas.AddComponent<engine::CanvasScaler>();
     auto& layout = canvas.AddComponent<ShapeLayout>();
     layout.scalers = {&scaler, &stripScaler};

@@ -21,6 +21,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UIRaycaster.h"
 #include "effects/BlurMaskedImage.h"
+#include "judge/GraphicRaycasterBug.h"
 #include "scenes/Berry.h"
 #include "scenes/GameController.h"
 #include "scenes/PlayingAnimations.h"
@@ -428,6 +429,7 @@ void BuildSongChoose(Scene& s) {
     // The overlay controls and the loading panel.
     GameObject& canvas = engine::CreateUIObject(s, "Canvas");
     auto& overlay = canvas.AddComponent<engine::Canvas>();
+    canvas.AddComponent<GraphicRaycasterBug>();
     overlay.sortingOrder = 10;
     auto& scaler = OverlayScaler(canvas);
     auto& layout = canvas.AddComponent<SongChooseLayout>();

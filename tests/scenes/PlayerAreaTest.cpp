@@ -234,13 +234,22 @@ TEST(CharacterChooser, AStoredChoiceTheListNoLongerHasShowsTheFirstCharacter) {
     EXPECT_EQ(StaticThings::CharaSkin, 0);
 }
 
-TEST(MainMenu, EveryCanvasIsHitTestedByTheGameRaycaster) {
+TEST(Screens, TheirControlCanvasesAreHitTestedByTheGameRaycaster) {
+    for (const char* scene : {"Main", "Chapter", "SongChoose", "Playing", "Score"}) {
+        ProfileWorld w;
+        w.Open(scene);
+        GameObject* canvas = w.Find("Canvas");
+        ASSERT_TRUE(canvas) << scene;
+        EXPECT_TRUE(canvas->GetComponent<GraphicRaycasterBug>()) << scene;
+    }
     ProfileWorld w;
     w.Open("Main");
     w.Click("Canvas/PlayerInfo/Open");
     w.Frame();
-    for (const char* canvas : {"Canvas", "PlayerBoard"})
-        EXPECT_TRUE(w.Find(canvas)->GetComponent<GraphicRaycasterBug>()) << canvas;
+    w.Click("PlayerBoard/Card/Characters");
+    w.Frame();
+    for (const char* overlay : {"PlayerBoard", "CharacterPanel"})
+        EXPECT_TRUE(w.Find(overlay)->GetComponent<GraphicRaycasterBug>()) << overlay;
 }
 
 }  // namespace
