@@ -317,9 +317,17 @@ void BuildOverlay(Scene& s, GameObject& canvas, const Art& art, SongChooseLayout
     });
     layout.corners.push_back(back.GetComponent<engine::RectTransform>());
 
-    // The settings, left of the coins: the song in focus and the wheel position are stored
-    // first, so the screen comes back to them.
-    GameObject& settings = UIObject(s, "Settings", c, {{1, 1}, {1, 1}, {1, 1}, {-310, -8}, {52, 52}});
+    // The player's coins, upper right beside it.
+    GameObject& coins = UIObject(s, "Coins", c, {{1, 1}, {1, 1}, {1, 1}, {-100, -14}, {200, 40}});
+    Picture(UIObject(s, "Icon", coins.transform(), {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {0, 0}, {34, 34}}), art.coinIcon);
+    GameObject& amount = UIObject(s, "Amount", coins.transform(), {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {44, 0}, {150, 34}});
+    Label(amount, "", 24, TextAnchor::MiddleLeft).bold = true;
+    amount.AddComponent<LiveLabel>().text = [] { return std::to_string(StaticThings::profile.coins); };
+    layout.corners.push_back(coins.GetComponent<engine::RectTransform>());
+
+    // The settings, left of the coins and scaled with them: the song in focus and the wheel
+    // position are stored first, so the screen comes back to them.
+    GameObject& settings = UIObject(s, "Settings", coins.transform(), {{0, 0.5f}, {0, 0.5f}, {1, 0.5f}, {-12, 0}, {52, 52}});
     Picture(settings, nullptr, Color{1, 1, 1, 0}, true);  // the hit area
     Picture(UIObject(s, "Icon", settings.transform(), At({}, {40, 40})), MainArt::Make()->gearIcon, Color{1, 1, 1, 0.85f});
     settings.AddComponent<engine::Button>().onClick.AddListener([&s] {
@@ -329,15 +337,6 @@ void BuildOverlay(Scene& s, GameObject& canvas, const Art& art, SongChooseLayout
             if (auto* state = gc->GetComponent<StaticThings>()) state->SaveSettings();
         change->OnClick();
     });
-    layout.corners.push_back(settings.GetComponent<engine::RectTransform>());
-
-    // The player's coins, upper right beside it.
-    GameObject& coins = UIObject(s, "Coins", c, {{1, 1}, {1, 1}, {1, 1}, {-100, -14}, {200, 40}});
-    Picture(UIObject(s, "Icon", coins.transform(), {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {0, 0}, {34, 34}}), art.coinIcon);
-    GameObject& amount = UIObject(s, "Amount", coins.transform(), {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {44, 0}, {150, 34}});
-    Label(amount, "", 24, TextAnchor::MiddleLeft).bold = true;
-    amount.AddComponent<LiveLabel>().text = [] { return std::to_string(StaticThings::profile.coins); };
-    layout.corners.push_back(coins.GetComponent<engine::RectTransform>());
 
     // The loading panel shown while the chart starts.
     GameObject& loading = UIObject(s, "Panel", c, Fill());
