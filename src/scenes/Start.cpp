@@ -87,6 +87,9 @@ struct StartScreen {
     engine::RectTransform* policyContent = nullptr;
     engine::Text* policyText = nullptr;
     GameObject* exitPanel = nullptr;
+    GameObject* quit = nullptr;
+    GameObject* quitConfirm = nullptr;
+    GameObject* quitCancel = nullptr;
 };
 
 void LayOutBackground(Scene& s, ShapeLayout& layout, const StartArt& art, StartScreen& out) {
@@ -153,8 +156,8 @@ void LayOutTitle(Scene& s, ShapeLayout& layout, const StartArt& art, GameObject&
     Picture(quit, art.pillOutline, kDim, Hits::Take);
     Picture(UIObject(s, "Icon", quit.transform(), At({}, {30, 30})), art.powerIcon, kDim);
     quit.AddComponent<Button>();
-    quit.AddComponent<ExitButton>();
     layout.Place(quit, wide.quit, tall.quit);
+    out.quit = &quit;
 
     // Upper right beside it, before the first run only: the settings, so that a new player can
     // calibrate before the introduction chart.
@@ -253,6 +256,30 @@ void LayOutExitPanel(Scene& s, ShapeLayout& layout, const StartArt& art, StartSc
     out.exitPanel = &panel;
 }
 
+/// The question the quit control asks first: quitting ends the game, cancelling (or Escape)
+/// closes the question.
+void LayOutQuitConfirm(Scene& s, ShapeLayout& layout, const StartArt& art, StartScreen& out) {
+    GameObject& panel = LayerCanvas(s, "QuitConfirm", 61, layout);
+    Picture(UIObject(s, "Dim", panel.transform(), Fill()), nullptr, Color{0.01f, 0.0f, 0.04f, 0.8f}, Hits::Take);
+    const StartPlan wide = PlanStart(ScreenShape::Wide), tall = PlanStart(ScreenShape::Tall);
+    GameObject& card = UIObject(s, "Card", panel.transform(), wide.exitCard);
+    layout.Place(card, wide.exitCard, tall.exitCard);
+    Picture(card, art.card, kVioletCard);
+    Label(UIObject(s, "Heading", card.transform(), Row(1, 44).WithPivot(Anchor::Top).InsetX(30, 30).Moved({0, -52})), "退出游戏",
+          30, TextAnchor::MiddleCenter, kText)
+        .bold = true;
+    Label(UIObject(s, "Body", card.transform(), At({0, 6}, {520, 40})), "确定要退出游戏吗？", 22, TextAnchor::MiddleCenter, kDim);
+    GameObject& cancel = PillButton(s, art, "Cancel", card.transform(), "取消", kDim, true);
+    cancel.GetComponent<engine::RectTransform>()->SetAnchoredPosition({-130, -94});
+    GameObject& confirmed = PillButton(s, art, "QuitConfirmed", card.transform(), "退出", kMagenta);
+    confirmed.GetComponent<engine::RectTransform>()->SetAnchoredPosition({130, -94});
+    confirmed.GetComponentInChildren<engine::Text>()->color = kText;
+    confirmed.AddComponent<ExitButton>();
+    panel.SetActive(false);
+    out.quitConfirm = &panel;
+    out.quitCancel = &cancel;
+}
+
 /// The controls' listeners and the components' fields, from what the layout made.
 void WireStart(const StartScreen& screen, ShapeLayout& layout, PrivatePolicy& policy, TapTapLogin& login, StartKeys& keys,
                TextHeightFit& fit) {
@@ -262,6 +289,13 @@ void WireStart(const StartScreen& screen, ShapeLayout& layout, PrivatePolicy& po
     ButtonOf(*screen.logout).onClick.AddListener(login, [&login] { login.TapLogout(); });
     ButtonOf(*screen.refuse).onClick.AddListener(policy, [&policy] { policy.Refuse(); });
     ButtonOf(*screen.agree).onClick.AddListener(policy, [&policy] { policy.Agree(); });
+    engine::Handle<GameObject> question = screen.quitConfirm;
+    ButtonOf(*screen.quit).onClick.AddListener([question] {
+        if (question) question->SetActive(true);
+    });
+    ButtonOf(*screen.quitCancel).onClick.AddListener([question] {
+        if (question) question->SetActive(false);
+    });
 
     login.Touchto = screen.touch;
     login.Enter = screen.enter;
@@ -273,6 +307,7 @@ void WireStart(const StartScreen& screen, ShapeLayout& layout, PrivatePolicy& po
     keys.touch = screen.touch;
     keys.policyPanel = screen.pvc;
     keys.exitPanel = screen.exitPanel;
+    keys.quitPanel = screen.quitConfirm;
     fit.rect = screen.policyContent;
     fit.text = screen.policyText;
 
@@ -324,6 +359,7 @@ void BuildStart(Scene& s) {
     LayOutTitle(s, layout, art, canvas, screen);
     LayOutPolicy(s, layout, art, screen);
     LayOutExitPanel(s, layout, art, screen);
+    LayOutQuitConfirm(s, layout, art, screen);
 
     auto& keys = ui.AddComponent<StartKeys>();
     WireStart(screen, layout, policy, login, keys, fit);

@@ -328,4 +328,34 @@ TEST(StartScene, EveryControlCanBePressedOnWideAndTallScreens) {
     }
 }
 
+TEST(StartScene, TheQuitControlAsksBeforeTheGameEnds) {
+    for (auto [width, height] : {std::pair{1280, 720}, std::pair{1080, 2340}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        StartWorld w(Options().Size(width, height).Policy("true"));
+        w.Click("Quit");
+        w.Frame();
+        EXPECT_FALSE(w.engine().quitRequested()) << "ended without asking";
+        ASSERT_TRUE(w.Shown("QuitConfirm"));
+        EXPECT_FALSE(Pressable(w, "Enter")) << "the question takes every touch";
+        // Cancel, and Escape, leave the title screen as it was.
+        w.Click("QuitConfirm/Card/Cancel");
+        w.Frame();
+        EXPECT_FALSE(w.Shown("QuitConfirm"));
+        EXPECT_FALSE(w.engine().quitRequested());
+        w.Click("Quit");
+        w.Frame();
+        ASSERT_TRUE(w.Shown("QuitConfirm"));
+        static_cast<engine::HeadlessBackend&>(w.engine().backend()).Inject(engine::KeyEvent{engine::KeyCode::Escape, true});
+        w.Frame(2);
+        EXPECT_FALSE(w.Shown("QuitConfirm"));
+        EXPECT_TRUE(Pressable(w, "Enter"));
+        // Confirmed, the game ends.
+        w.Click("Quit");
+        w.Frame();
+        w.Click("QuitConfirm/Card/QuitConfirmed");
+        w.Frame();
+        EXPECT_TRUE(w.engine().quitRequested());
+    }
+}
+
 }  // namespace
