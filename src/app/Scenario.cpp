@@ -142,26 +142,33 @@ bool ReadPlace(Reader& r, const json& touch, const std::string& path, TouchPlace
     return true;
 }
 
+/// When an event or an object probe is due: exactly one of "at" (play-clock ms) and "frame",
+/// and optionally the scene "inScene" whose frames "frame" counts.
+bool ReadWhen(Reader& r, const json& v, const std::string& path, std::optional<double>& at,
+              std::optional<std::int64_t>& frame, std::optional<SceneRef>& inScene) {
+    bool hasAt = v.contains("at"), hasFrame = v.contains("frame");
+    if (hasAt == hasFrame) return r.Fail(path, "give exactly one of \"at\" (play-clock ms) or \"frame\"");
+    if (hasAt) {
+        double ms = 0;
+        if (!r.Number(v["at"], Reader::Join(path, "at"), ms)) return false;
+        at = ms;
+    } else {
+        std::int64_t n = 0;
+        if (!r.Integer(v["frame"], Reader::Join(path, "frame"), 0, std::numeric_limits<std::int32_t>::max(), n)) return false;
+        frame = n;
+    }
+    if (v.contains("inScene")) {
+        SceneRef scene;
+        if (!r.Scene(v["inScene"], Reader::Join(path, "inScene"), scene)) return false;
+        inScene = scene;
+    }
+    return true;
+}
+
 bool ReadEvent(Reader& r, const json& e, const std::string& path, ScenarioEvent& out) {
     if (!r.Object(e, path, {"at", "frame", "inScene", "touch", "click", "key", "text", "focus", "suspend", "set"}))
         return false;
-    bool hasAt = e.contains("at"), hasFrame = e.contains("frame");
-    if (hasAt == hasFrame) return r.Fail(path, "give exactly one of \"at\" (play-clock ms) or \"frame\"");
-    if (hasAt) {
-        double at = 0;
-        if (!r.Number(e["at"], Reader::Join(path, "at"), at)) return false;
-        out.at = at;
-    } else {
-        std::int64_t frame = 0;
-        if (!r.Integer(e["frame"], Reader::Join(path, "frame"), 0, std::numeric_limits<std::int32_t>::max(), frame))
-            return false;
-        out.frame = frame;
-    }
-    if (e.contains("inScene")) {
-        SceneRef scene;
-        if (!r.Scene(e["inScene"], Reader::Join(path, "inScene"), scene)) return false;
-        out.inScene = scene;
-    }
+    if (!ReadWhen(r, e, path, out.at, out.frame, out.inScene)) return false;
 
     int kinds = 0;
     for (const char* k : {"touch", "click", "key", "text", "focus", "suspend", "set"}) kinds += e.contains(k) ? 1 : 0;
@@ -235,32 +242,13 @@ bool ReadProbe(Reader& r, const json& p, const std::string& path, ScenarioProbe&
         if (p.contains("frame") || p.contains("inScene"))
             return r.Fail(path, "a triangle probe is taken at a play-clock time: give \"at\" only");
         if (!p.contains("at")) return r.Fail(Reader::Join(path, "at"), "missing");
-        double at = 0;
-        if (!r.Number(p["at"], Reader::Join(path, "at"), at)) return false;
-        out.at = at;
+        if (!ReadWhen(r, p, path, out.at, out.frame, out.inScene)) return false;
         return r.Int(p["triangle"], Reader::Join(path, "triangle"), 0, 9999, out.triangle);
     }
     std::string object;
     if (!r.String(p["object"], Reader::Join(path, "object"), object)) return false;
     out.object = object;
-    bool hasAt = p.contains("at"), hasFrame = p.contains("frame");
-    if (hasAt == hasFrame) return r.Fail(path, "give exactly one of \"at\" (play-clock ms) or \"frame\"");
-    if (hasAt) {
-        double at = 0;
-        if (!r.Number(p["at"], Reader::Join(path, "at"), at)) return false;
-        out.at = at;
-    } else {
-        std::int64_t frame = 0;
-        if (!r.Integer(p["frame"], Reader::Join(path, "frame"), 0, std::numeric_limits<std::int32_t>::max(), frame))
-            return false;
-        out.frame = frame;
-    }
-    if (p.contains("inScene")) {
-        SceneRef scene;
-        if (!r.Scene(p["inScene"], Reader::Join(path, "inScene"), scene)) return false;
-        out.inScene = scene;
-    }
-    return true;
+    return ReadWhen(r, p, path, out.at, out.frame, out.inScene);
 }
 
 }  // namespace

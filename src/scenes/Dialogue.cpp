@@ -26,7 +26,7 @@
 #include "engine/video/VideoPlayer.h"
 #include "scenes/GameController.h"
 #include "scenes/MainArt.h"
-#include "scenes/PlayingHud.h"
+#include "scenes/CoverImage.h"
 #include "scenes/SongChooseArt.h"
 #include "scenes/TransitionCover.h"
 #include "shell/ToScene.h"
@@ -108,18 +108,6 @@ std::shared_ptr<const engine::AnimatorController> CameraController() {
     }();
     return controller;
 }
-
-/// Shows the texture of its raw image cropped to fill its box, whatever the shapes.
-class FillTexture final : public engine::Component {
-public:
-    void LateUpdate() override {
-        auto* image = gameObject().GetComponent<engine::RawImage>();
-        auto* rect = gameObject().GetComponent<engine::RectTransform>();
-        if (!image || !rect || !image->texture || image->texture->height() <= 0 || rect->rect().height <= 0) return;
-        image->uvRect = CoverUv(static_cast<float>(image->texture->width()) / static_cast<float>(image->texture->height()),
-                                rect->rect().width / rect->rect().height);
-    }
-};
 
 /// Hides the speaker's plate while the line is narration (no name).
 class NamePlate final : public engine::Component {
@@ -243,10 +231,10 @@ void BuildDialogue(Scene& s) {
     push.stage = &stage.transform();
     GameObject& background = UIObject(s, "BackGround", stage.transform(), Fill());
     background.AddComponent<engine::RawImage>().raycastTarget = false;
-    background.AddComponent<FillTexture>();
+    background.AddComponent<CoverImage>();
     GameObject& video = UIObject(s, "Video", stage.transform(), Fill());
     video.AddComponent<engine::RawImage>().raycastTarget = false;
-    video.AddComponent<FillTexture>();
+    video.AddComponent<CoverImage>();
     GameObject& playerObject = s.CreateGameObject("Video Player");
     auto& player = playerObject.AddComponent<engine::VideoPlayer>();
     video.AddComponent<VideoRender>().videoPlayer = &player;

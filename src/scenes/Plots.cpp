@@ -22,7 +22,7 @@
 #include "scenes/GameController.h"
 #include "scenes/MainArt.h"
 #include "scenes/MainBackdrop.h"
-#include "scenes/PlayingHud.h"
+#include "scenes/CoverImage.h"
 #include "scenes/SceneList.h"
 #include "scenes/SongChooseArt.h"
 #include "scenes/TransitionCover.h"
@@ -126,20 +126,6 @@ std::shared_ptr<const engine::AnimatorController> PageController() {
     }();
     return controller;
 }
-
-/// Shows the texture of its raw image cropped to fill its box, whatever the shapes.
-class FillPicture final : public engine::Component {
-public:
-    void LateUpdate() override {
-        auto* image = gameObject().GetComponent<engine::RawImage>();
-        auto* rect = gameObject().GetComponent<engine::RectTransform>();
-        if (!image || !rect || !image->texture || image->texture->height() <= 0) return;
-        const engine::Rect r = rect->rect();
-        if (r.height <= 0) return;
-        image->uvRect = CoverUv(static_cast<float>(image->texture->width()) / static_cast<float>(image->texture->height()),
-                                r.width / r.height);
-    }
-};
 
 /// Sizes the map's content to hold its nodes with a margin, so the map scrolls exactly as far
 /// as it reaches; the nodes keep their places. A new map opens at its left end (the first
@@ -299,7 +285,7 @@ PlotsScreen LayOutPlots(Scene& s, std::shared_ptr<const SongChooseArt> sharedPtr
     GameObject& headImage = UIObject(s, "HeadImage", frame.transform(), Inset(6, 6, 6, 6));
     auto& picture = headImage.AddComponent<engine::RawImage>();
     picture.raycastTarget = false;
-    headImage.AddComponent<FillPicture>();
+    headImage.AddComponent<CoverImage>();
     auto& bigName = Label(UIObject(s, "BigName", ca, wide.bigName), "", 40, TextAnchor::LowerLeft, kText);
     bigName.bold = true;
     layout.Place(bigName.gameObject(), wide.bigName, tall.bigName);
@@ -361,7 +347,7 @@ PlotsScreen LayOutPlots(Scene& s, std::shared_ptr<const SongChooseArt> sharedPtr
     GameObject& illustFrame = UIObject(s, "IllustrationFrame", pi, Row(1, 218).WithPivot(Anchor::Top).InsetX(22, 22).Moved({0, -22}));
     GameObject& illust = UIObject(s, "PlotIllustration", illustFrame.transform(), Fill());
     illust.AddComponent<engine::RawImage>().raycastTarget = false;
-    illust.AddComponent<FillPicture>();
+    illust.AddComponent<CoverImage>();
     Label(UIObject(s, "Plot_Title", pi, Row(1, 46).WithPivot(Anchor::TopLeft).InsetX(26, 26).Moved({0, -256})), "", 34,
           TextAnchor::MiddleLeft, kText)
         .bold = true;

@@ -1,0 +1,14 @@
+#pragma once
+// Shows the texture of the raw image on its own object cropped to fill the image's box, so a
+// picture keeps its proportions on any screen shape (backgrounds, videos, illustrations).
+
+#include "engine/core/Component.h"
+
+namespace tovarin::scenes {
+
+class CoverImage final : public engine::Component {
+public:
+    void LateUpdate() override;
+};
+
+}  // namespace tovarin::scenes
