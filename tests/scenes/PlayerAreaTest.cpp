@@ -71,10 +71,7 @@ public:
         Frame();
     }
     /// A tap on the name field, which focuses it.
-    void TapField() {
-        const engine::Rect r = ScreenRect("Canvas/PlayerInfo/Username");
-        Tap({r.x + r.width / 2, r.y + r.height / 2});
-    }
+    void TapField() { Click("Canvas/PlayerInfo/Username"); }
     void OpenChooser() {
         Click("Canvas/PlayerInfo/Open");
         RunFor(0.6);

@@ -155,4 +155,6 @@ void InputField::SyncDisplay() {
     if (Graphic* p = placeholder.Get(); p && p->enabled() != text_.empty()) p->SetEnabled(text_.empty());
 }
 
+void InputField::OnPointerClick(PointerEventData& /*e*/) {}
+
 }  // namespace engine

@@ -33,7 +33,7 @@ enum class InputContentType {
     DecimalNumber,  ///< digits with at most one '.', and an optional leading '-'
 };
 
-class InputField : public Selectable, public IUpdateSelectedHandler {
+class InputField : public Selectable, public IUpdateSelectedHandler, public IPointerClickHandler {
 public:
     UIEvent<const std::string&> onValueChanged;
     UIEvent<const std::string&> onEndEdit;
@@ -74,6 +74,9 @@ public:
     void OnSelect() override;
     void OnDeselect() override;
     void OnUpdateSelected() override;
+    /// A tap on the field is its own: it focuses it (at the press) and reaches no control
+    /// the field lies on.
+    void OnPointerClick(PointerEventData& e) override;
 
 private:
     bool Accepts(const std::string& current, char32_t cp) const;
