@@ -35,6 +35,10 @@ inline constexpr Color kCyan{0.45f, 0.86f, 1.0f, 1};
 /// The title screen's picture's magenta and cyan.
 inline constexpr Color kMagenta{0.96f, 0.29f, 0.58f, 1};
 inline constexpr Color kTitleCyan{0.36f, 0.78f, 0.95f, 1};
+/// The glowing cyan of the drawn pictures (rank rings, the selection's marks).
+inline constexpr Color kGlowCyan{0.35f, 0.85f, 1.0f, 1};
+/// The dark inside of the drawn badges.
+inline constexpr Color kBadgeInk{0.04f, 0.05f, 0.10f, 0.88f};
 /// Misses.
 inline constexpr Color kRose{1, 0.45f, 0.5f, 1};
 /// Pale blue-white: a count that is not a judgment (the highest combo).

@@ -28,7 +28,7 @@
 #include "scenes/SongChooseArt.h"
 #include "scenes/MainArt.h"
 #include "scenes/SongChooseLayout.h"
-#include "scenes/UiBuild.h"
+#include "scenes/ScreenKit.h"
 #include "select/Chosen.h"
 #include "select/ChosenChange.h"
 #include "select/ChosenTriangle.h"
@@ -54,34 +54,15 @@ using engine::TextAnchor;
 using engine::Vector2;
 using Art = SongChooseArt;
 
-constexpr Color kInk{0.03f, 0.04f, 0.09f, 1};
-constexpr Color kCard{0.05f, 0.07f, 0.14f, 0.82f};
-constexpr Color kDim{0.72f, 0.78f, 0.9f, 1};
-constexpr Color kAccent{0.16f, 0.52f, 0.96f, 1};
-constexpr Color kPlate{0.86f, 0.9f, 0.97f, 0.92f};
+using namespace palette;
+/// The information panel's card, a little clearer than the other screens' over the backdrop.
+constexpr Color kPanelCard = kCard.WithAlpha(0.82f);
 /// The layer of the backdrop, drawn by its own camera.
 constexpr int kBackdropLayer = 8;
 constexpr std::array<const char*, 5> kDifficultyNames{"EASY", "NORMAL", "ULTRA", "EXTREME", "NEO"};
 
-/// Keeps the pictures and templates alive as long as the scene.
-class SongChooseAssets final : public engine::Component {
-public:
-    std::shared_ptr<const Art> art;
-    std::shared_ptr<const engine::Template> tile, purchase;
-};
-
-engine::Image& Picture(GameObject& g, const Art::SpritePtr& sprite, Color color = Color::White(), bool hit = false) {
-    auto& image = g.AddComponent<engine::Image>();
-    if (sprite) image.sprite = *sprite;
-    // Cards and segments keep their rounded corners at any size.
-    if (sprite) {
-        const engine::Vector4 b = sprite->border;
-        if (b.x > 0 || b.y > 0 || b.z > 0 || b.w > 0) image.type = engine::Image::Type::Sliced;
-    }
-    image.color = color;
-    image.raycastTarget = hit;
-    return image;
-}
+/// A box of `size` whose left edge's middle is `at` from the parent's centre (a left-aligned line).
+UIBox LeftAt(Vector2 at, Vector2 size) { return At(at, size).WithPivot(Anchor::Left); }
 
 engine::SpriteRenderer& SpriteChild(Scene& s, GameObject& parent, const std::string& name, const Art::SpritePtr& sprite,
                                     Color color, int order) {
@@ -120,7 +101,7 @@ std::shared_ptr<const engine::Template> MakeTile(std::shared_ptr<const Art> art)
             r.transform().SetLocalPosition({plateX, 0, 0.01f});
         };
         plateSprite(SpriteChild(s, root, "Plate", art->panel, kPlate, 0));
-        plateSprite(SpriteChild(s, root, "SelectedSongsBackground", art->panel, kAccent.WithAlpha(0), 1));
+        plateSprite(SpriteChild(s, root, "SelectedSongsBackground", art->panel, kBlue.WithAlpha(0), 1));
         auto& picture = SpriteChild(s, root, "Images", nullptr, Color::White(), 2);
         picture.material = art->tilePictureMaterial;
         picture.drawMode = engine::SpriteDrawMode::Sliced;
@@ -130,10 +111,10 @@ std::shared_ptr<const engine::Template> MakeTile(std::shared_ptr<const Art> art)
         GameObject& text = engine::CreateUIObject(s, "Text", &root.transform());
         text.transform().SetLocalScale({0.01f, 0.01f, 0.01f});
         const float x0 = (plateX - plateWidth / 2) * 100 + 34;  // canvas units from the tile centre
-        auto& title = Label(UIObject(s, "SongTitle", text.transform(), {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {x0, 2}, {170, 34}}),
+        auto& title = Label(UIObject(s, "SongTitle", text.transform(), At({x0, 2}, {170, 34}).WithPivot(Anchor::BottomLeft)),
                             "", 26, TextAnchor::LowerLeft, Color::Black());
         title.bold = true;
-        auto& composer = Label(UIObject(s, "Composer", text.transform(), {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 1}, {x0, -4}, {170, 26}}),
+        auto& composer = Label(UIObject(s, "Composer", text.transform(), At({x0, -4}, {170, 26}).WithPivot(Anchor::TopLeft)),
                                "", 18, TextAnchor::UpperLeft, Color::Black());
         auto& level = Label(UIObject(s, "Level", text.transform(), At({(plateX + plateWidth / 2) * 100 - 36, 0}, {60, 40})), "", 28,
                             TextAnchor::MiddleCenter, Color{0.1f, 0.16f, 0.3f, 1});
@@ -168,36 +149,30 @@ std::shared_ptr<const engine::Template> MakePurchaseEffect(std::shared_ptr<const
     return t;
 }
 
-/// The play button's click: freeze the choice, keep the settings (the wheel position and the
-/// song survive the play), show the loading panel, fade the preview out, start the transition.
-void StartChart(Scene& s) {
-    Chosen::SetStore(false);
-    if (GameObject* gc = s.FindIncludingInactive(kGameControllerName))
-        if (auto* state = gc->GetComponent<StaticThings>()) state->SaveSettings();
-    if (GameObject* panel = s.FindIncludingInactive("Canvas/Panel")) panel->SetActive(true);
-    if (GameObject* music = s.FindIncludingInactive("PreviewMusic"))
-        if (auto* source = music->GetComponent<engine::AudioSource>())
-            engine::Tweens::Value(
-                *source, [source] { return source->volume(); }, [source](float v) { source->SetVolume(v); }, 0.0f, 1.0f);
-    if (GameObject* load = s.FindIncludingInactive("Load"))
-        if (auto* transition = load->GetComponent<ToPlaying>()) transition->OnClick();
-}
+/// What the selection screen's layout made and its wiring uses.
+struct SongScreen {
+    GameObject* panel = nullptr;                  ///< "3dUI/backPanel"
+    engine::RawImage* illustration = nullptr;     ///< the panel's picture of the focused song
+    engine::Button* play = nullptr;
+    engine::Button* back = nullptr;
+    GameObject* loading = nullptr;                ///< "Canvas/Panel"
+};
 
-void BuildPanel(Scene& s, GameObject& ui, const Art& art, Chosen& chosen) {
+void BuildPanel(Scene& s, GameObject& ui, const Art& art, Chosen& chosen, SongScreen& out) {
     GameObject& panel = UIObject(s, "backPanel", ui.transform(), At({}, kPanelSize));
-    Picture(panel, nullptr, kCard);
+    Picture(panel, nullptr, kPanelCard);
     engine::Transform& p = panel.transform();
 
     // The chapter's name, and the quick difficulty badge (EASY, NORMAL, ULTRA on tap).
-    GameObject& chapter = UIObject(s, "ChapterName", p, {{0, 1}, {0, 1}, {0, 1}, {22, -14}, {380, 30}});
+    GameObject& chapter = UIObject(s, "ChapterName", p, Pinned(Anchor::TopLeft, {22, -14}, {380, 30}));
     Label(chapter, "", 20, TextAnchor::UpperLeft, kDim);
     chapter.AddComponent<LiveLabel>().text = [] {
         const auto& chapters = StaticThings::ChapterList.Chapters;
         const int id = StaticThings::chosenChapterID;
         return id >= 0 && static_cast<std::size_t>(id) < chapters.size() ? chapters[static_cast<std::size_t>(id)].BigName : std::string();
     };
-    GameObject& quick = UIObject(s, "DiffColor", p, {{1, 1}, {1, 1}, {1, 1}, {-20, -12}, {150, 36}});
-    Picture(quick, art.segment, Color::White(), true);
+    GameObject& quick = UIObject(s, "DiffColor", p, Pinned(Anchor::TopRight, {-20, -12}, {150, 36}));
+    Picture(quick, art.segment, Color::White(), Hits::Take);
     auto& quickLabel = Label(UIObject(s, "Label", quick.transform(), Fill()), "", 18, TextAnchor::MiddleCenter, kInk);
     quickLabel.bold = true;
     auto& badge = quick.AddComponent<DiffColor>();
@@ -212,6 +187,8 @@ void BuildPanel(Scene& s, GameObject& ui, const Art& art, Chosen& chosen) {
     picture.raycastTarget = false;
     illustration.AddComponent<CoverPicture>();
     AddBerry(s, illustration, art.badge);
+    out.panel = &panel;
+    out.illustration = &picture;
     GameObject& locked = UIObject(s, "Locked", illustration.transform(), Fill());
     Picture(locked, nullptr, Color{0, 0, 0, 0.62f});
     Picture(UIObject(s, "LockIcon", locked.transform(), At({0, 62}, {72, 72})), art.lockIcon);
@@ -220,12 +197,12 @@ void BuildPanel(Scene& s, GameObject& ui, const Art& art, Chosen& chosen) {
     locked.SetActive(false);
 
     // Title, composer and chart designer; the level badge beside them.
-    auto& title = Label(UIObject(s, "SongName", p, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0.5f}, {-280, -52}, {420, 44}}), "", 34,
+    auto& title = Label(UIObject(s, "SongName", p, LeftAt({-280, -52}, {420, 44})), "", 34,
                         TextAnchor::MiddleLeft);
     title.bold = true;
-    Label(UIObject(s, "SongMusicians", p, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0.5f}, {-280, -90}, {420, 28}}), "", 22,
+    Label(UIObject(s, "SongMusicians", p, LeftAt({-280, -90}, {420, 28})), "", 22,
           TextAnchor::MiddleLeft, kDim);
-    Label(UIObject(s, "Mapper", p, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0.5f}, {-280, -120}, {420, 24}}), "", 17,
+    Label(UIObject(s, "Mapper", p, LeftAt({-280, -120}, {420, 24})), "", 17,
           TextAnchor::MiddleLeft, kDim);
     GameObject& diff = UIObject(s, "Difficulty", p, At({222, -84}, {116, 116}));
     Picture(diff, art.badge);
@@ -247,7 +224,7 @@ void BuildPanel(Scene& s, GameObject& ui, const Art& art, Chosen& chosen) {
         GameObject& seg = UIObject(s, std::string(kDifficultyNames[static_cast<std::size_t>(i)]), difficulties.transform(),
                                    At({-120.0f * static_cast<float>(i), 0}, {112, 50}));
         const HueRgb hue = HueToRgb(static_cast<float>(Chosen::kHues[static_cast<std::size_t>(i)]));
-        Picture(seg, art.segment, Color{hue.r, hue.g, hue.b, 1}, true);
+        Picture(seg, art.segment, Color{hue.r, hue.g, hue.b, 1}, Hits::Take);
         GameObject& label = UIObject(s, "Label", seg.transform(), Fill());
         label.transform().SetLocalScale({-1, 1, 1});
         Label(label, kDifficultyNames[static_cast<std::size_t>(i)], 18, TextAnchor::MiddleCenter, kInk).bold = true;
@@ -258,32 +235,32 @@ void BuildPanel(Scene& s, GameObject& ui, const Art& art, Chosen& chosen) {
     difficulties.AddComponent<SegmentFade>();
 
     // The personal best: score, accuracy and rank picture (its frame takes the picture's size).
-    Label(UIObject(s, "BestCaption", p, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0.5f}, {-280, -252}, {200, 22}}), "BEST", 16,
+    Label(UIObject(s, "BestCaption", p, LeftAt({-280, -252}, {200, 22})), "BEST", 16,
           TextAnchor::MiddleLeft, kDim);
-    auto& score = Label(UIObject(s, "ScoreText", p, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0.5f}, {-280, -290}, {260, 48}}),
+    auto& score = Label(UIObject(s, "ScoreText", p, LeftAt({-280, -290}, {260, 48})),
                         "00000000", 40, TextAnchor::MiddleLeft);
     score.bold = true;
-    Label(UIObject(s, "AccText", p, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0.5f}, {-280, -326}, {200, 26}}), "0%", 20,
+    Label(UIObject(s, "AccText", p, LeftAt({-280, -326}, {200, 26})), "0%", 20,
           TextAnchor::MiddleLeft, kDim);
     GameObject& ratingFrame = UIObject(s, "RatingFrame", p, At({20, -300}, {84, 84}));
     chosen.Rating = &Picture(UIObject(s, "Rating", ratingFrame.transform(), At({}, {84, 84})), art.rankD);
 }
 
-void BuildOverlay(Scene& s, GameObject& canvas, const Art& art, SongChooseLayout& layout) {
+void BuildOverlay(Scene& s, GameObject& canvas, const Art& art, SongChooseLayout& layout, SongScreen& out) {
     engine::Transform& c = canvas.transform();
 
     // The play button, at the panel's lower right.
     GameObject& play = UIObject(s, "ToPlay", c, At({}, {170, 76}));
-    Picture(play, art.segment, kAccent, true);
+    Picture(play, art.segment, kBlue, Hits::Take);
     Picture(UIObject(s, "Icon", play.transform(), At({-44, 0}, {44, 44})), art.playIcon);
     Label(UIObject(s, "Label", play.transform(), At({18, 0}, {100, 40})), "PLAY", 28, TextAnchor::MiddleCenter).bold = true;
-    play.AddComponent<engine::Button>().onClick.AddListener([&s] { StartChart(s); });
+    out.play = &play.AddComponent<engine::Button>();
     layout.panelFollowers.push_back({play.GetComponent<engine::RectTransform>(), {195, -300}});
 
     // The buy button over the lock notice.
     GameObject& purse = UIObject(s, "Purse", c, At({}, {220, 64}));
     GameObject& buy = UIObject(s, "Buy", purse.transform(), Fill());
-    Picture(buy, art.segment, Color{1.0f, 0.78f, 0.25f, 1}, true);
+    Picture(buy, art.segment, kGold, Hits::Take);
     Picture(UIObject(s, "Coin", buy.transform(), At({-70, 0}, {44, 44})), art.coinIcon);
     Label(UIObject(s, "Price", buy.transform(), At({20, 0}, {140, 40})), std::to_string(Chosen::kSongPrice), 28,
           TextAnchor::MiddleCenter, kInk)
@@ -298,7 +275,7 @@ void BuildOverlay(Scene& s, GameObject& canvas, const Art& art, SongChooseLayout
     for (const char* name : {"Left", "Right"}) {
         const bool forward = std::string(name) == "Right";
         GameObject& arrow = UIObject(s, name, c, At({}, {56, 56}));
-        Picture(arrow, art.arrowUp, Color{1, 1, 1, 0.85f}, true);
+        Picture(arrow, art.arrowUp, Color{1, 1, 1, 0.85f}, Hits::Take);
         if (forward) arrow.transform().SetLocalScale({-1, -1, 1});
         auto& step = arrow.AddComponent<ChosenChange>();
         arrow.AddComponent<engine::Button>().onClick.AddListener(step, [&step] { step.ChangeChosenNumber(); });
@@ -306,29 +283,26 @@ void BuildOverlay(Scene& s, GameObject& canvas, const Art& art, SongChooseLayout
     }
 
     // The way back to the chapters, in the upper right corner: a chevron pointing left.
-    GameObject& back = UIObject(s, "Back", c, {{1, 1}, {1, 1}, {1, 1}, {-14, -8}, {52, 52}});
-    Picture(back, nullptr, Color{1, 1, 1, 0}, true);  // the hit area
+    GameObject& back = UIObject(s, "Back", c, Pinned(Anchor::TopRight, {-14, -8}, {52, 52}));
+    Picture(back, nullptr, Color{1, 1, 1, 0}, Hits::Take);  // the hit area
     GameObject& chevron = UIObject(s, "Icon", back.transform(), Fill());
     Picture(chevron, art.arrowUp, Color{1, 1, 1, 0.85f});
     chevron.transform().SetLocalEulerAngles({0, 0, 90});
-    back.AddComponent<engine::Button>().onClick.AddListener([&s] {
-        if (GameObject* load = s.FindIncludingInactive("Load"))
-            if (auto* change = load->GetComponent<ToChapter>()) change->OnClick();
-    });
+    out.back = &back.AddComponent<engine::Button>();
     layout.corners.push_back(back.GetComponent<engine::RectTransform>());
 
     // The player's coins, upper right beside it.
-    GameObject& coins = UIObject(s, "Coins", c, {{1, 1}, {1, 1}, {1, 1}, {-100, -14}, {200, 40}});
-    Picture(UIObject(s, "Icon", coins.transform(), {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {0, 0}, {34, 34}}), art.coinIcon);
-    GameObject& amount = UIObject(s, "Amount", coins.transform(), {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {44, 0}, {150, 34}});
+    GameObject& coins = UIObject(s, "Coins", c, Pinned(Anchor::TopRight, {-100, -14}, {200, 40}));
+    Picture(UIObject(s, "Icon", coins.transform(), Pinned(Anchor::Left, {}, {34, 34})), art.coinIcon);
+    GameObject& amount = UIObject(s, "Amount", coins.transform(), Pinned(Anchor::Left, {44, 0}, {150, 34}));
     Label(amount, "", 24, TextAnchor::MiddleLeft).bold = true;
     amount.AddComponent<LiveLabel>().text = [] { return std::to_string(StaticThings::profile.coins); };
     layout.corners.push_back(coins.GetComponent<engine::RectTransform>());
 
     // The settings, left of the coins and scaled with them: the song in focus and the wheel
     // position are stored first, so the screen comes back to them.
-    GameObject& settings = UIObject(s, "Settings", coins.transform(), {{0, 0.5f}, {0, 0.5f}, {1, 0.5f}, {-12, 0}, {52, 52}});
-    Picture(settings, nullptr, Color{1, 1, 1, 0}, true);  // the hit area
+    GameObject& settings = UIObject(s, "Settings", coins.transform(), Pinned(Anchor::Left, {-12, 0}, {52, 52}).WithPivot(Anchor::Right));
+    Picture(settings, nullptr, Color{1, 1, 1, 0}, Hits::Take);  // the hit area
     Picture(UIObject(s, "Icon", settings.transform(), At({}, {40, 40})), MainArt::Make()->gearIcon, Color{1, 1, 1, 0.85f});
     settings.AddComponent<engine::Button>().onClick.AddListener([&s] {
         auto* change = OnTransitionCover<ToSetting_SongChoose>(s);
@@ -340,7 +314,7 @@ void BuildOverlay(Scene& s, GameObject& canvas, const Art& art, SongChooseLayout
 
     // The loading panel shown while the chart starts.
     GameObject& loading = UIObject(s, "Panel", c, Fill());
-    Picture(loading, nullptr, Color{0.01f, 0.015f, 0.04f, 1}, true);
+    Picture(loading, nullptr, Color{0.01f, 0.015f, 0.04f, 1}, Hits::Take);
     GameObject& blur = UIObject(s, "Illustration_blur", loading.transform(), Fill());
     auto& blurImage = blur.AddComponent<engine::RawImage>();
     blurImage.color = Color{0.3f, 0.32f, 0.4f, 1};
@@ -358,24 +332,49 @@ void BuildOverlay(Scene& s, GameObject& canvas, const Art& art, SongChooseLayout
     picture.AddComponent<CoverPicture>();
     Label(UIObject(s, "TitleOfSong", loading.transform(), At({0, -165}, {900, 56})), "", 44, TextAnchor::MiddleCenter).bold = true;
     Label(UIObject(s, "Illuster", loading.transform(), At({0, -210}, {900, 30})), "", 22, TextAnchor::MiddleCenter, kDim);
-    GameObject& ring = UIObject(s, "Ring", loading.transform(), {{1, 0}, {1, 0}, {1, 0}, {-40, 40}, {72, 72}});
+    GameObject& ring = UIObject(s, "Ring", loading.transform(), Pinned(Anchor::BottomRight, {-40, 40}, {72, 72}));
     auto& progress = ring.AddComponent<HollowTriangleProgress>();
     progress.raycastTarget = false;
     ring.AddComponent<LoadingRing>();
     loading.SetActive(false);
+    out.loading = &loading;
+}
+
+/// The play button freezes the choice, keeps the settings (the wheel position and the song
+/// survive the play), shows the loading panel, fades the preview out and starts the
+/// transition; the back control leads to the chapters.
+void WireSongChoose(const SongScreen& screen, StaticThings& state, engine::AudioSource& preview, ToPlaying& toPlaying,
+                    ToChapter& toChapter) {
+    engine::Handle<StaticThings> shared = &state;
+    engine::Handle<GameObject> loading = screen.loading;
+    engine::Handle<engine::AudioSource> music = &preview;
+    engine::Handle<ToPlaying> play = &toPlaying;
+    screen.play->onClick.AddListener([shared, loading, music, play] {
+        Chosen::SetStore(false);
+        if (shared) shared->SaveSettings();
+        if (loading) loading->SetActive(true);
+        if (auto* source = music.Get())
+            engine::Tweens::Value(
+                *source, [source] { return source->volume(); }, [source](float v) { source->SetVolume(v); }, 0.0f, 1.0f);
+        if (play) play->OnClick();
+    });
+    engine::Handle<ToChapter> back = &toChapter;
+    screen.back->onClick.AddListener([back] {
+        if (back) back->OnClick();
+    });
 }
 
 }  // namespace
 
 void BuildSongChoose(Scene& s) {
     // The shared state first: its start-up load runs before the wheel reads the profile.
-    AddGameController(s);
+    StaticThings& state = AddGameController(s);
 
-    auto& assets = s.CreateGameObject("SongChooseAssets").AddComponent<SongChooseAssets>();
-    assets.art = Art::Make();
-    assets.tile = MakeTile(assets.art);
-    assets.purchase = MakePurchaseEffect(assets.art);
-    const Art& art = *assets.art;
+    auto& keeper = KeepAssets(s, "SongChooseAssets");
+    const std::shared_ptr<const Art> shared = keeper.Keep(Art::Make());
+    const Art& art = *shared;
+    const std::shared_ptr<const engine::Template> tile = keeper.Keep(MakeTile(shared));
+    const std::shared_ptr<const engine::Template> purchase = keeper.Keep(MakePurchaseEffect(shared));
 
     // The camera with the screen's controllers: taps before the wheel, the wheel before the
     // controller, so a tap's focus is committed by the wheel in the same frame.
@@ -390,7 +389,7 @@ void BuildSongChoose(Scene& s) {
     cam.cullingMask = ~(1 << kBackdropLayer);
     camera.AddComponent<TileTap>();
     camera.AddComponent<WheelKeys>();
-    camera.AddComponent<ReadChartList>().Triangle = assets.tile;
+    camera.AddComponent<ReadChartList>().Triangle = tile;
     auto& chosen = camera.AddComponent<Chosen>();
     chosen.A = art.rankA;
     chosen.B = art.rankB;
@@ -399,7 +398,7 @@ void BuildSongChoose(Scene& s) {
     chosen.Gamma = art.rankGamma;
     chosen.Sigma = art.rankSigma;
     chosen.C_Sigma = art.rankCSigma;
-    chosen.BuyPanel = assets.purchase;
+    chosen.BuyPanel = purchase;
 
     // The wheel: the tiles' texts are drawn by its world canvas, above the tiles' pictures.
     GameObject& pool = engine::CreateUIObject(s, "Trianglespool");
@@ -421,9 +420,9 @@ void BuildSongChoose(Scene& s) {
     GameObject& ui = engine::CreateUIObject(s, "3dUI");
     ui.AddComponent<engine::Canvas>();
     auto& uiScaler = OverlayScaler(ui);
-    BuildPanel(s, ui, art, chosen);
-    if (GameObject* illustration = s.FindIncludingInactive("3dUI/backPanel/Mask/Illustration"))
-        backdrop.AddComponent<CoverPicture>().source = illustration->GetComponent<engine::RawImage>();
+    SongScreen screen;
+    BuildPanel(s, ui, art, chosen, screen);
+    backdrop.AddComponent<CoverPicture>().source = screen.illustration;
 
     // The overlay controls and the loading panel.
     GameObject& canvas = engine::CreateUIObject(s, "Canvas");
@@ -433,15 +432,15 @@ void BuildSongChoose(Scene& s) {
     auto& scaler = OverlayScaler(canvas);
     auto& layout = canvas.AddComponent<SongChooseLayout>();
     layout.scalers = {&uiScaler, &scaler};
-    layout.panel = s.FindIncludingInactive("3dUI/backPanel")->GetComponent<engine::RectTransform>();
+    layout.panel = screen.panel->GetComponent<engine::RectTransform>();
     layout.wheel = &pool.transform();
     layout.camera = &cam;
-    BuildOverlay(s, canvas, art, layout);
+    BuildOverlay(s, canvas, art, layout, screen);
 
     // The transition cover, above everything; its "Out" fade is the transition's.
     GameObject& load = AddTransitionCover(s);
-    load.AddComponent<ToPlaying>();
-    load.AddComponent<ToChapter>();
+    auto& toPlaying = load.AddComponent<ToPlaying>();
+    auto& toChapter = load.AddComponent<ToChapter>();
     load.AddComponent<ToSetting_SongChoose>();
     load.AddComponent<ToScene>().FX = engine::Resources::Load<engine::AudioClip>("Sounds/Click");
 
@@ -451,6 +450,8 @@ void BuildSongChoose(Scene& s) {
     preview.SetPlayOnAwake(false);
     preview.SetLoop(true);
     chosen.PlayingMusic = &preview;
+
+    WireSongChoose(screen, state, preview, toPlaying, toChapter);
 
     layout.Apply();
 }

@@ -8,6 +8,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/Shader.h"
+#include "scenes/Palette.h"
 #include "scenes/PixelArt.h"
 
 namespace tovarin::scenes {
@@ -20,9 +21,9 @@ using engine::Vector4;
 using Distance = std::function<float(Vector2)>;
 
 constexpr Color kWhite = Color::White();
-constexpr Color kGold{1.0f, 0.78f, 0.25f};
-constexpr Color kCyan{0.35f, 0.85f, 1.0f};
-constexpr Color kInk{0.04f, 0.05f, 0.10f, 0.88f};  // the dark inside of badges
+using palette::kBadgeInk;
+using palette::kGlowCyan;
+using palette::kGold;
 constexpr float kPi = 3.14159265f;
 
 std::shared_ptr<const Sprite> MakeSprite(const PixelArt& art, const char* name, float pixelsPerUnit,
@@ -110,7 +111,7 @@ PixelArt Rank(const Distance& glyph, Color color, bool ringed) {
         a.Paint(ring, kGold);
     }
     a.Glow(edge, color, 8, 0.5f);
-    a.Paint(hex, kInk);
+    a.Paint(hex, kBadgeInk);
     a.Paint(edge, color);
     a.Glow(glyph, color, 6, 0.55f);
     a.Paint(glyph, Color::LerpUnclamped(color, kWhite, 0.35f).WithAlpha(1));
@@ -301,7 +302,7 @@ PixelArt Backdrop() {
                              Outline{{176, 20}, 10, 0.06f}}) {
         Vector2 apex = o.centre + Vector2{-o.size, 0}, top = o.centre + Vector2{o.size * 0.5f, o.size * 0.866f},
                 bottom = o.centre + Vector2{o.size * 0.5f, -o.size * 0.866f};
-        a.Paint([&](Vector2 p) { return std::fabs(shape::Triangle(p, apex, top, bottom)) - 0.6f; }, kCyan.WithAlpha(o.alpha * 4));
+        a.Paint([&](Vector2 p) { return std::fabs(shape::Triangle(p, apex, top, bottom)) - 0.6f; }, kGlowCyan.WithAlpha(o.alpha * 4));
     }
     return a;
 }
