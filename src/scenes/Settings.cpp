@@ -646,11 +646,18 @@ void Wire(Scene& s, SettingsScreenParts& p, Return back) {
     guide.anim = &tap.AddComponent<engine::Animator>(controller);
     Handle<InvokeGuide> g = &guide;
     Handle<engine::Animator> pulse = guide.anim;
-    tap.GetComponent<TapPad>()->onTap.AddListener([g, pulse] {
+    auto tapped = [g, pulse] {
         if (!g) return;
         g->UpdateOffset();
         if (pulse) pulse->SetTrigger("Nima");
-    });
+    };
+    tap.GetComponent<TapPad>()->onTap.AddListener(tapped);
+    // A tap anywhere else on the panel but its buttons taps too: the cover around the card
+    // takes the pointer, the card lets it through.
+    auto& around = p.guidePanel.AddComponent<TapPad>();
+    around.takesSpace = false;
+    around.onTap.AddListener(tapped);
+    if (auto* face = ChildOf(p.guidePanel, "Card").GetComponent<engine::Image>()) face->raycastTarget = false;
     OnClick(ChildOf(p.guidePanel, "Card/GuideStart"), [g] {
         if (g) g->Resetable();
     });

@@ -3,7 +3,7 @@
 #include "engine/core/Input.h"
 
 void TapPad::Update() {
-    if (IsInteractable() && engine::Input::GetKeyDown(engine::KeyCode::Space)) onTap.Invoke();
+    if (takesSpace && IsInteractable() && engine::Input::GetKeyDown(engine::KeyCode::Space)) onTap.Invoke();
 }
 
 void TapPad::OnPointerDown(engine::PointerEventData& e) {

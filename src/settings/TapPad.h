@@ -10,6 +10,8 @@
 class TapPad : public engine::Selectable, public engine::IPointerClickHandler {
 public:
     engine::UIEvent<> onTap;
+    /// Space taps this pad too (one pad of a screen should take it).
+    bool takesSpace = true;
 
     void Update() override;
     void OnPointerDown(engine::PointerEventData& e) override;

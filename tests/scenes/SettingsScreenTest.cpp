@@ -117,6 +117,29 @@ TEST(SettingsScreen, EscapeClosesAnOpenPanelBeforeItLeaves) {
     EXPECT_EQ(p.scene().name(), "Settings");
 }
 
+TEST(SettingsScreen, ATapAnywhereOnTheCalibrationPanelOrSpaceTapsOnce) {
+    SceneProbe p("tovarin-settings");
+    StartOn(p);
+    p.Open("Settings");
+    p.Click("OpenGuide");
+    p.Click("GuideStart");
+    auto* guide = p.Find("GuidePanel")->GetComponent<InvokeGuide>();
+    ASSERT_TRUE(guide->running());
+    p.Tap({8, 8});  // the cover around the card
+    EXPECT_EQ(guide->time, 1);
+    const engine::Rect pad = p.ScreenRect("GuideTap");
+    p.Tap({pad.x + pad.width / 2, pad.y + pad.height / 2});
+    EXPECT_EQ(guide->time, 2);
+    p.backend().Inject(engine::KeyEvent{engine::KeyCode::Space, true});
+    p.Frame();
+    p.backend().Inject(engine::KeyEvent{engine::KeyCode::Space, false});
+    p.Frame();
+    EXPECT_EQ(guide->time, 3);
+    p.Click("CloseGuide");
+    EXPECT_FALSE(guide->running());
+    EXPECT_EQ(guide->time, 3) << "closing is not a tap";
+}
+
 TEST(SettingsScreen, ClearSaveErasesTheRecordsOnlyOnceConfirmed) {
     SceneProbe p("tovarin-settings");
     p.WriteData("Settings.json", engine::ToJson(StoredSettings(-7)));
