@@ -332,30 +332,22 @@ GameObject& CheckStage(Scene& s, engine::RawImage& view) {
     return stage;
 }
 
-std::shared_ptr<const engine::Template> CheckNoteTemplate(std::shared_ptr<const SettingsArt> art) {
-    return std::make_shared<const engine::Template>(engine::Template{"CheckNote", [art](GameObject& root) {
-        root.layer = kCheckLayer;
-        GameObject& body = root.scene().CreateGameObject("Body", &root.transform());
-        body.layer = kCheckLayer;
-        body.transform().SetLocalEulerAngles({90, 0, 0});
-        auto& sr = body.AddComponent<engine::SpriteRenderer>();
-        sr.sprite = *art->note;
-        sr.sortingOrder = 2;
-    }});
-}
-
-std::shared_ptr<const engine::Template> CheckHitTemplate(std::shared_ptr<const SettingsArt> art) {
-    return std::make_shared<const engine::Template>(engine::Template{"CheckHit", [art](GameObject& root) {
-        root.layer = kCheckLayer;
-        GameObject& body = root.scene().CreateGameObject("Body", &root.transform());
-        body.layer = kCheckLayer;
-        body.transform().SetLocalEulerAngles({90, 0, 0});
-        body.transform().SetLocalScale({0.3f, 0.3f, 0.3f});
-        auto& sr = body.AddComponent<engine::SpriteRenderer>();
-        sr.sprite = *art->hitRing;
-        sr.sortingOrder = 3;
-        root.AddComponent<CheckHit>();
-    }});
+/// A template on the check's layer whose child "Body" shows `sprite` lying flat, facing the
+/// check's camera above; `finish` adds what the template needs besides.
+std::shared_ptr<const engine::Template> FlatSpriteTemplate(std::string name, SettingsArt::SpritePtr sprite, int order,
+                                                           float scale, std::function<void(GameObject&)> finish = {}) {
+    return std::make_shared<const engine::Template>(engine::Template{
+        std::move(name), [sprite = std::move(sprite), order, scale, finish = std::move(finish)](GameObject& root) {
+            root.layer = kCheckLayer;
+            GameObject& body = root.scene().CreateGameObject("Body", &root.transform());
+            body.layer = kCheckLayer;
+            body.transform().SetLocalEulerAngles({90, 0, 0});
+            body.transform().SetLocalScale({scale, scale, scale});
+            auto& sr = body.AddComponent<engine::SpriteRenderer>();
+            sr.sprite = *sprite;
+            sr.sortingOrder = order;
+            if (finish) finish(root);
+        }});
 }
 
 SettingsScreenParts LayOut(Scene& s) {
@@ -589,8 +581,9 @@ void Wire(Scene& s, SettingsScreenParts& p, Return back) {
     GameObject* stage = s.FindIncludingInactive("CheckStage");
     Handle<GameObject> stageH = stage;
     Handle<engine::AudioSource> checkH = &checkSound, hitH = &hitSound;
-    auto noteTemplate = CheckNoteTemplate(SettingsArt::Make());
-    auto hitTemplate = CheckHitTemplate(SettingsArt::Make());
+    auto noteTemplate = FlatSpriteTemplate("CheckNote", SettingsArt::Make()->note, 2, 1);
+    auto hitTemplate = FlatSpriteTemplate("CheckHit", SettingsArt::Make()->hitRing, 3, 0.3f,
+                                          [](GameObject& root) { root.AddComponent<CheckHit>(); });
     auto checkTemplate = std::make_shared<const engine::Template>(
         engine::Template{"OffsetCheck", [noteTemplate, hitTemplate, checkH, hitH](GameObject& root) {
                              root.layer = kCheckLayer;
