@@ -235,23 +235,41 @@ void LayOutPolicy(Scene& s, ShapeLayout& layout, const StartArt& art, StartScree
     out.agree = &agree;
 }
 
-void LayOutExitPanel(Scene& s, ShapeLayout& layout, const StartArt& art, StartScreen& out) {
-    GameObject& panel = LayerCanvas(s, "ExitPanel", 60, layout);
+/// A card over the title screen on its own canvas, whose dimmed screen takes every touch.
+struct Notice {
+    GameObject& panel;  ///< the canvas: hide it once the card is made
+    GameObject& card;
+};
+
+/// A notice on the canvas `name` drawn at `order`, its card showing `heading`.
+Notice NoticePanel(Scene& s, ShapeLayout& layout, const StartArt& art, const char* name, int order, const char* heading) {
+    GameObject& panel = LayerCanvas(s, name, order, layout);
     Picture(UIObject(s, "Dim", panel.transform(), Fill()), nullptr, Color{0.01f, 0.0f, 0.04f, 0.8f}, Hits::Take);
     const StartPlan wide = PlanStart(ScreenShape::Wide), tall = PlanStart(ScreenShape::Tall);
     GameObject& card = UIObject(s, "Card", panel.transform(), wide.exitCard);
     layout.Place(card, wide.exitCard, tall.exitCard);
     Picture(card, art.card, kVioletCard);
-    auto& heading = Label(UIObject(s, "Heading", card.transform(), Row(1, 40).WithPivot(Anchor::Top).InsetX(30, 30).Moved({0, -52})),
-                          "今日游戏时间已用完", 30, TextAnchor::MiddleCenter, kText);
-    heading.bold = true;
+    Label(UIObject(s, "Heading", card.transform(), Row(1, 40).WithPivot(Anchor::Top).InsetX(30, 30).Moved({0, -52})), heading,
+          30, TextAnchor::MiddleCenter, kText)
+        .bold = true;
+    return {panel, card};
+}
+
+/// The control on a notice card that ends the game, at `x` on the card's foot.
+GameObject& QuitButton(Scene& s, const StartArt& art, const char* name, GameObject& card, const char* text, float x) {
+    GameObject& quit = PillButton(s, art, name, card.transform(), text, kMagenta);
+    quit.GetComponent<engine::RectTransform>()->SetAnchoredPosition({x, -94});
+    quit.GetComponentInChildren<engine::Text>()->color = kText;
+    quit.AddComponent<ExitButton>();
+    return quit;
+}
+
+void LayOutExitPanel(Scene& s, ShapeLayout& layout, const StartArt& art, StartScreen& out) {
+    auto [panel, card] = NoticePanel(s, layout, art, "ExitPanel", 60, "今日游戏时间已用完");
     auto& body = Label(UIObject(s, "Body", card.transform(), At({0, 6}, {520, 70})),
                        "根据防沉迷的相关规定，今天的游戏时间已经结束。请注意休息，明天再见。", 20, TextAnchor::MiddleCenter, kDim);
     body.horizontalOverflow = engine::HorizontalWrapMode::Wrap;
-    GameObject& quit = PillButton(s, art, "QuitNow", card.transform(), "退出游戏", kMagenta);
-    quit.GetComponent<engine::RectTransform>()->SetAnchoredPosition({0, -94});
-    quit.GetComponentInChildren<engine::Text>()->color = kText;
-    quit.AddComponent<ExitButton>();
+    QuitButton(s, art, "QuitNow", card, "退出游戏", 0);
     panel.SetActive(false);
     out.exitPanel = &panel;
 }
@@ -259,22 +277,11 @@ void LayOutExitPanel(Scene& s, ShapeLayout& layout, const StartArt& art, StartSc
 /// The question the quit control asks first: quitting ends the game, cancelling (or Escape)
 /// closes the question.
 void LayOutQuitConfirm(Scene& s, ShapeLayout& layout, const StartArt& art, StartScreen& out) {
-    GameObject& panel = LayerCanvas(s, "QuitConfirm", 61, layout);
-    Picture(UIObject(s, "Dim", panel.transform(), Fill()), nullptr, Color{0.01f, 0.0f, 0.04f, 0.8f}, Hits::Take);
-    const StartPlan wide = PlanStart(ScreenShape::Wide), tall = PlanStart(ScreenShape::Tall);
-    GameObject& card = UIObject(s, "Card", panel.transform(), wide.exitCard);
-    layout.Place(card, wide.exitCard, tall.exitCard);
-    Picture(card, art.card, kVioletCard);
-    Label(UIObject(s, "Heading", card.transform(), Row(1, 44).WithPivot(Anchor::Top).InsetX(30, 30).Moved({0, -52})), "退出游戏",
-          30, TextAnchor::MiddleCenter, kText)
-        .bold = true;
+    auto [panel, card] = NoticePanel(s, layout, art, "QuitConfirm", 61, "退出游戏");
     Label(UIObject(s, "Body", card.transform(), At({0, 6}, {520, 40})), "确定要退出游戏吗？", 22, TextAnchor::MiddleCenter, kDim);
     GameObject& cancel = PillButton(s, art, "Cancel", card.transform(), "取消", kDim, true);
     cancel.GetComponent<engine::RectTransform>()->SetAnchoredPosition({-130, -94});
-    GameObject& confirmed = PillButton(s, art, "QuitConfirmed", card.transform(), "退出", kMagenta);
-    confirmed.GetComponent<engine::RectTransform>()->SetAnchoredPosition({130, -94});
-    confirmed.GetComponentInChildren<engine::Text>()->color = kText;
-    confirmed.AddComponent<ExitButton>();
+    QuitButton(s, art, "QuitConfirmed", card, "退出", 130);
     panel.SetActive(false);
     out.quitConfirm = &panel;
     out.quitCancel = &cancel;
