@@ -42,6 +42,10 @@ engine::Animator* AnimatorOf(engine::Scene& s, const char* name) {
     return g ? g->GetComponent<engine::Animator>() : nullptr;
 }
 
+/// Whether the event waits for a choice. An empty option list offers nothing to choose, so it
+/// does not hold the dialogue.
+bool OffersChoice(const Event& e) { return e.Options && !e.Options->empty(); }
+
 /// Logs a thread problem once per message.
 void Invalid(const std::string& what) { engine::Log::WarningOnce("PlotManager." + what, "dialogue: " + what); }
 
@@ -100,10 +104,15 @@ void PlotManager::Init() {
         if (!PresetChara || !CharaPool) break;
         engine::GameObject& picture = s.Instantiate(*PresetChara, &CharaPool->transform());
         picture.name = "Character [" + std::to_string(i) + "]";
-        if (auto* image = picture.GetComponent<engine::RawImage>(); image && !Characters[i].empty() && Characters[i][0]) {
-            image->texture = Characters[i][0];
-            if (auto* rect = picture.GetComponent<engine::RectTransform>())
-                rect->SetSizeDelta({static_cast<float>(Characters[i][0]->width()), static_cast<float>(Characters[i][0]->height())});
+        if (auto* image = picture.GetComponent<engine::RawImage>()) {
+            const bool hasPicture = !Characters[i].empty() && Characters[i][0];
+            // A missing picture would draw a white box: the character is then not drawn.
+            image->SetEnabled(hasPicture);
+            if (hasPicture) {
+                image->texture = Characters[i][0];
+                if (auto* rect = picture.GetComponent<engine::RectTransform>())
+                    rect->SetSizeDelta({static_cast<float>(Characters[i][0]->width()), static_cast<float>(Characters[i][0]->height())});
+            }
         }
         tovarin::story::SetLocalPosition(picture, kOffScreenAtLoad);
         InsCharas.emplace_back(&picture);
@@ -132,13 +141,16 @@ void PlotManager::ContinueCurtain() {
         else source->Stop();
     }
     if (auto background = FindComponent<engine::RawImage>(scene(), "BackGround")) {
+        // A background that cannot be loaded shows the default one rather than nothing.
         const std::string path = curtain.Background.value_or("");
-        background->texture = engine::Resources::Load<engine::Texture>(path.empty() ? kDefaultBackground : path);
+        std::shared_ptr<engine::Texture> picture = path.empty() ? nullptr : engine::Resources::Load<engine::Texture>(path);
+        background->texture = picture ? picture : engine::Resources::Load<engine::Texture>(kDefaultBackground);
     }
     const std::string clip = curtain.Video.value_or("");
     if (auto player = FindComponent<engine::VideoPlayer>(scene(), "Video Player")) {
-        if (!clip.empty()) player->SetUrl(clip);
         player->isLooping = curtain.VideoLoop;
+        if (!clip.empty()) player->SetUrl(clip);
+        else player->Stop();  // nothing shows it: no decoding behind a curtain without video
     }
     if (video) video->SetActive(!clip.empty());
 
@@ -194,7 +206,7 @@ engine::Coroutine PlotManager::Title(std::string text, engine::Handle<engine::Te
     }
     if (problem_.empty() && InRange(DialogIndex, DialogList)) {
         const Event& now = Current();
-        if (now.LastFor == -1 && !now.Options) CanContinue = true;
+        if (now.LastFor == -1 && !OffersChoice(now)) CanContinue = true;
     }
 }
 
@@ -218,7 +230,7 @@ void PlotManager::ContinueDialog() {
     if (DialogIndex < n - 1) {
         ++DialogIndex;
         const Event e = Current();
-        if (e.Options) ShowOptions();
+        if (OffersChoice(e)) ShowOptions();
         UpdateDialog();
         if (WhiteScreen) WhiteScreen->alpha = e.WhiteScreen ? 0.0f : 1.0f;
         ApplyEventActions(e);

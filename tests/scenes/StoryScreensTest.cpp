@@ -341,6 +341,11 @@ TEST(DialogueScreen, AThreadPlaysThroughItsChoiceTimerAndCurtainsIntoTheChart) {
     EXPECT_LT(music.time(), 0.5);
     EXPECT_TRUE(music.isPlaying());
 
+    // An empty list of options offers no choice and does not hold the dialogue.
+    w.Advance();
+    w.RunFor(0.3);
+    EXPECT_EQ(w.Line(), "没有选项");
+    EXPECT_EQ(w.Find("Option [0]"), nullptr);
     // A picture index outside the thread's characters stops that event's actions, not the line.
     w.Advance();
     w.RunFor(0.2);
@@ -348,7 +353,7 @@ TEST(DialogueScreen, AThreadPlaysThroughItsChoiceTimerAndCurtainsIntoTheChart) {
 
     EXPECT_EQ(w.TextOf("Replay"),
               "\n序章\n晨光\n风声。\n<b>柚岚</b>   你好\n<color=#00FF7F> >>> 甲</color>\n<b>柚岚</b>   甲一\n<b>柚岚</b>   甲二"
-              "\n等三秒\n\n第二幕\n完");
+              "\n等三秒\n\n第二幕\n没有选项\n完");
 
     // The last tap leads to the chart after the 0.5 s transition and remembers the dialogue.
     w.Advance();
