@@ -329,6 +329,7 @@ GameObject& CheckStage(Scene& s, engine::RawImage& view) {
     auto& framing = eye.AddComponent<CheckFraming>();
     framing.camera = &cam;
     framing.stage = &stage;
+    eye.SetActive(false);  // draws only while the check is open
     return stage;
 }
 
@@ -595,13 +596,16 @@ void Wire(Scene& s, SettingsScreenParts& p, Return back) {
                              check.audioResource = hitH.Get();
                          }});
     Handle<GameObject> checkPanel = &p.checkPanel;
-    OnClick(p.openCheck, [checkPanel, stageH, checkTemplate] {
+    Handle<GameObject> eye = s.FindIncludingInactive("CheckCamera");
+    OnClick(p.openCheck, [checkPanel, stageH, checkTemplate, eye] {
         if (!checkPanel || !stageH) return;
         checkPanel->SetActive(true);
+        if (eye) eye->SetActive(true);
         stageH->scene().Instantiate(*checkTemplate, &stageH->transform());
     });
-    auto stopCheck = [stageH, checkH, hitH] {
+    auto stopCheck = [stageH, checkH, hitH, eye] {
         if (!stageH) return;
+        if (eye) eye->SetActive(false);
         if (Transform* t = stageH->transform().Find("OffsetCheck")) {
             // Its notes and rings go back to the pool first, which keeps them for the next check.
             engine::ObjectPool& pool = engine::ObjectPool::Of(stageH->scene());

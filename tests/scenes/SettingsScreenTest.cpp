@@ -292,6 +292,39 @@ nlohmann::json CalibrationScenario(const std::vector<int>& late) {
     return {{"scene", "Settings"}, {"frameRate", 1000}, {"events", events}, {"until", {{"frames", 41 + 18000 + 5}}}};
 }
 
+tovarin::app::ScenarioReport RunSettingsScenario(const nlohmann::json& scenario, int& exitCode) {
+    auto parsed = tovarin::app::ParseScenario(scenario.dump(), "settings.json");
+    EXPECT_TRUE(parsed.ok()) << parsed.error();
+    tovarin::app::ScenarioSetup setup;
+    setup.dataFolder = testsupport::FreshTestFolder("tovarin-settings-scenario");
+    setup.content.root = testsupport::Fixture("select/content");
+    setup.content.overlays = {testsupport::Fixture("menu")};
+    tovarin::app::ScenarioRunner runner(std::move(*parsed), setup);
+    tovarin::app::ScenarioReport report = runner.Run();
+    exitCode = runner.ExitCode();
+    return report;
+}
+
+TEST(SettingsScreen, AScenarioMovesTheControlsThroughTheirOwnRangesIntoTheSharedState) {
+    const nlohmann::json scenario = {
+        {"scene", "Settings"},
+        {"events",
+         {{{"frame", 3}, {"set", {{"object", "OffSlider"}, {"value", -12.7}}}},
+          {{"frame", 3}, {"set", {{"object", "SpeedSlider"}, {"value", 999}}}},
+          {{"frame", 3}, {"set", {{"object", "LightSlider"}, {"value", 0.35}}}},
+          {{"frame", 3}, {"set", {{"object", "Auto"}, {"value", true}}}},
+          {{"frame", 3}, {"set", {{"object", "SE"}, {"value", false}}}}}},
+        {"until", {{"frames", 6}}}};
+    int exitCode = 0;
+    const tovarin::app::ScenarioReport report = RunSettingsScenario(scenario, exitCode);
+    ASSERT_EQ(exitCode, 0) << report.message;
+    EXPECT_EQ(report.state["offset"], -13) << "the offset slider moves in whole ms";
+    EXPECT_EQ(report.state["speed"], 300);
+    EXPECT_NEAR(report.state["backgroundLight"].get<double>(), 0.35, 1e-6);
+    EXPECT_EQ(report.state["isAutoPlay"], true);
+    EXPECT_EQ(report.state["isSE"], false);
+}
+
 TEST(SettingsScreen, TheCalibrationPutsTheMeanOfTheTapsIntoTheOffsetToTheMillisecond) {
     struct Case {
         std::vector<int> late;
@@ -299,16 +332,9 @@ TEST(SettingsScreen, TheCalibrationPutsTheMeanOfTheTapsIntoTheOffsetToTheMillise
     };
     // Each tap adds its deviation / 8 truncated: -30, -26, -34, -30 give -3, -3, -4, -3, so -26.
     for (const Case& c : {Case{{40, 40, 40, 40, 40, 40, 40, 40}, 40}, Case{{-30, -26, -34, -30}, -26}}) {
-        const std::string text = CalibrationScenario(c.late).dump();
-        auto scenario = tovarin::app::ParseScenario(text, "calibration.json");
-        ASSERT_TRUE(scenario.ok()) << scenario.error();
-        tovarin::app::ScenarioSetup setup;
-        setup.dataFolder = testsupport::FreshTestFolder("tovarin-settings-calibration");
-        setup.content.root = testsupport::Fixture("select/content");
-        setup.content.overlays = {testsupport::Fixture("menu")};
-        tovarin::app::ScenarioRunner runner(std::move(*scenario), setup);
-        const tovarin::app::ScenarioReport& report = runner.Run();
-        ASSERT_EQ(runner.ExitCode(), 0) << report.message;
+        int exitCode = 0;
+        const tovarin::app::ScenarioReport report = RunSettingsScenario(CalibrationScenario(c.late), exitCode);
+        ASSERT_EQ(exitCode, 0) << report.message;
         EXPECT_TRUE(report.unfiredEvents.empty());
         EXPECT_EQ(report.state["offset"], c.offset);
     }
