@@ -46,9 +46,9 @@ using engine::Scene;
 using engine::TextAnchor;
 using engine::Vector2;
 
-constexpr Color kGlass{0.05f, 0.07f, 0.15f, 0.88f};
-constexpr Color kDim{0.72f, 0.78f, 0.9f, 1};
-constexpr Color kBlue{0.16f, 0.52f, 0.96f, 1};
+using namespace palette;
+/// The cards' glass, a little denser than the main menu's over the same backdrop.
+constexpr Color kCardGlass = kGlass.WithAlpha(0.88f);
 /// A card's design size; tall screens show the strip larger.
 constexpr Vector2 kCardSize{340, 480};
 constexpr float kCardSpacing = 36;
@@ -57,13 +57,6 @@ constexpr float kTallStripScale = 1.45f;
 constexpr float kAppearSeconds = 0.45f;
 /// The camera's push-in: how far it flies and how much the cards grow.
 constexpr float kPushSeconds = 0.5f, kPushDistance = 9, kPushGrowth = 0.08f;
-
-/// Keeps the pictures and the card template alive as long as the scene.
-class ChapterAssets final : public engine::Component {
-public:
-    std::shared_ptr<const SongChooseArt> shared;
-    std::shared_ptr<const MainArt> own;
-};
 
 /// A card's entrance: it fades in and settles from slightly smaller.
 std::shared_ptr<const engine::AnimatorController> AppearController() {
@@ -83,35 +76,35 @@ std::shared_ptr<const engine::AnimatorController> AppearController() {
 
 /// The chapter card: picture (child 0), SmallName (1), BigName (2), the BigName again as a
 /// faint watermark (3), then the shade over the picture and the "enter" bar.
-std::shared_ptr<const engine::Template> CardTemplate(std::shared_ptr<const ChapterAssets> art) {
+std::shared_ptr<const engine::Template> CardTemplate(std::shared_ptr<const SongChooseArt> shared, std::shared_ptr<const MainArt> own) {
     auto t = std::make_shared<engine::Template>();
     t->name = "ChapterCard";
-    t->build = [art](GameObject& root) {
+    t->build = [shared, own](GameObject& root) {
         Scene& s = root.scene();
         engine::EnsureRectTransform(root).SetSizeDelta(kCardSize);
         auto& element = root.AddComponent<engine::LayoutElement>();
         element.preferredWidth = kCardSize.x;
         element.preferredHeight = kCardSize.y;
-        Picture(root, art->shared->panel, kGlass, Hits::Take);
+        Picture(root, shared->panel, kCardGlass, Hits::Take);
         root.AddComponent<engine::CanvasGroup>().alpha = 0;
         auto& choose = root.AddComponent<ChapterChoose>();
         root.AddComponent<engine::Button>().onClick.AddListener(choose, [&choose] { choose.OnClick(); });
         root.AddComponent<engine::Animator>(AppearController());
         engine::Transform& c = root.transform();
 
-        GameObject& picture = UIObject(s, "Picture", c, {{0, 1}, {1, 1}, {0.5f, 1}, {0, -8}, {-16, 182}});
+        GameObject& picture = UIObject(s, "Picture", c, Row(1, 182).WithPivot(Anchor::Top).InsetX(8, 8).Moved({0, -8}));
         Picture(picture, nullptr, Color::White());
-        Label(UIObject(s, "SmallName", c, {{0, 1}, {1, 1}, {0, 1}, {24, -206}, {-48, 26}}), "", 18, TextAnchor::MiddleLeft, kDim);
-        Label(UIObject(s, "BigName", c, {{0, 1}, {1, 1}, {0, 1}, {22, -240}, {-44, 52}}), "", 42, TextAnchor::MiddleLeft).bold = true;
-        auto& mark = Label(UIObject(s, "Watermark", c, {{1, 0}, {1, 0}, {1, 0}, {-18, 84}, {320, 90}}), "", 68,
+        Label(UIObject(s, "SmallName", c, Row(1, 26).WithPivot(Anchor::TopLeft).InsetX(24, 24).Moved({0, -206})), "", 18, TextAnchor::MiddleLeft, kDim);
+        Label(UIObject(s, "BigName", c, Row(1, 52).WithPivot(Anchor::TopLeft).InsetX(22, 22).Moved({0, -240})), "", 42, TextAnchor::MiddleLeft).bold = true;
+        auto& mark = Label(UIObject(s, "Watermark", c, Pinned(Anchor::BottomRight, {-18, 84}, {320, 90})), "", 68,
                            TextAnchor::MiddleRight, Color{1, 1, 1, 0.045f});
         mark.bold = true;
-        Picture(UIObject(s, "Shade", c, {{0, 1}, {1, 1}, {0.5f, 1}, {0, -130}, {-16, 60}}), art->own->shade, Color{0, 0, 0, 0.45f});
-        Picture(UIObject(s, "Rule", c, {{0, 1}, {0, 1}, {0, 1}, {24, -300}, {120, 6}}), art->own->glowLine, kBlue);
+        Picture(UIObject(s, "Shade", c, Row(1, 60).WithPivot(Anchor::Top).InsetX(8, 8).Moved({0, -130})), own->shade, Color{0, 0, 0, 0.45f});
+        Picture(UIObject(s, "Rule", c, Pinned(Anchor::TopLeft, {24, -300}, {120, 6})), own->glowLine, kBlue);
 
-        GameObject& enter = UIObject(s, "Enter", c, {{0, 0}, {1, 0}, {0.5f, 0}, {0, 22}, {-44, 60}});
-        Picture(enter, art->shared->segment, kBlue);
-        Picture(UIObject(s, "Icon", enter.transform(), At({-62, 0}, {34, 34})), art->shared->playIcon, Color::White());
+        GameObject& enter = UIObject(s, "Enter", c, Row(0, 60).WithPivot(Anchor::Bottom).InsetX(22, 22).Moved({0, 22}));
+        Picture(enter, shared->segment, kBlue);
+        Picture(UIObject(s, "Icon", enter.transform(), At({-62, 0}, {34, 34})), shared->playIcon, Color::White());
         Label(UIObject(s, "Label", enter.transform(), At({16, 0}, {160, 40})), "进入章节", 24, TextAnchor::MiddleCenter).bold = true;
     };
     return t;
@@ -248,13 +241,27 @@ std::shared_ptr<const engine::AnimatorController> PushController() {
 
 }  // namespace
 
+ChapterPlan PlanChapter(ScreenShape shape) {
+    if (shape == ScreenShape::Tall) {
+        return {.back = Pinned(Anchor::TopLeft, {32, -60}, {84, 84}),
+                .heading = Pinned(Anchor::TopLeft, {136, -64}, {540, 90}),
+                .hint = Pinned(Anchor::Bottom, {0, 190}, {600, 30}),
+                .pages = Pinned(Anchor::Bottom, {0, 250}, {300, 20}),
+                .stripScale = kTallStripScale};
+    }
+    return {.back = Pinned(Anchor::TopLeft, {36, -34}, {76, 76}),
+            .heading = Pinned(Anchor::TopLeft, {132, -36}, {600, 90}),
+            .hint = Pinned(Anchor::Bottom, {0, 40}, {600, 30}),
+            .pages = Pinned(Anchor::Bottom, {0, 76}, {300, 20}),
+            .stripScale = 1};
+}
+
 void BuildChapter(Scene& s) {
     // The shared state first: its start-up load fills the catalogue the cards are made from.
     AddGameController(s);
-    auto& keep = s.CreateGameObject("ChapterAssets").AddComponent<ChapterAssets>();
-    auto assets = std::make_shared<ChapterAssets>();
-    keep.shared = assets->shared = SongChooseArt::Make();
-    keep.own = assets->own = MainArt::Make();
+    auto& keeper = KeepAssets(s, "ChapterAssets");
+    const std::shared_ptr<const SongChooseArt> shared = keeper.Keep(SongChooseArt::Make());
+    const std::shared_ptr<const MainArt> own = keeper.Keep(MainArt::Make());
 
     engine::Camera& cam = AddMenuBackdrop(s);
     cam.gameObject().AddComponent<engine::Animator>(PushController());
@@ -265,7 +272,7 @@ void BuildChapter(Scene& s) {
     chap.AddComponent<engine::Canvas>().sortingOrder = 5;
     auto& stripScaler = chap.AddComponent<engine::CanvasScaler>();
     Picture(UIObject(s, "DragArea", chap.transform(), Fill()), nullptr, Color{0, 0, 0, 0}, Hits::Take);
-    GameObject& chapters = UIObject(s, "Chapters", chap.transform(), {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {0, -24}, {0, kCardSize.y}});
+    GameObject& chapters = UIObject(s, "Chapters", chap.transform(), Pinned(Anchor::Left, {0, -24}, {0, kCardSize.y}));
     auto& row = chapters.AddComponent<engine::HorizontalLayoutGroup>();
     row.spacing = kCardSpacing;
     row.childAlignment = TextAnchor::MiddleLeft;
@@ -275,7 +282,7 @@ void BuildChapter(Scene& s) {
     scroll.vertical = false;
     scroll.scrollSensitivity = 60;
     auto& builder = chap.AddComponent<ChapterButton>();
-    builder.ChapterButtonPrefab = CardTemplate(assets);
+    builder.ChapterButtonPrefab = keeper.Keep(CardTemplate(shared, own));
     auto& strip = chap.AddComponent<ChapterStrip>();
     strip.strip = chapters.GetComponent<engine::RectTransform>();
     strip.row = &row;
@@ -283,44 +290,40 @@ void BuildChapter(Scene& s) {
     push.strip = &chapters.transform();
 
     // The heading, the way back and the hint to swipe.
-    GameObject& canvas = engine::CreateUIObject(s, "Canvas");
-    canvas.AddComponent<engine::Canvas>().sortingOrder = 10;
-    canvas.AddComponent<GraphicRaycasterBug>();
-    auto& scaler = canvas.AddComponent<engine::CanvasScaler>();
-    auto& layout = canvas.AddComponent<ShapeLayout>();
-    layout.scalers = {&scaler, &stripScaler};
-    canvas.AddComponent<ChapterKeys>();
-    engine::Transform& c = canvas.transform();
+    ShapeLayout& layout = ScreenCanvas(s, "Canvas", 10);
+    layout.scalers.emplace_back(&stripScaler);
+    layout.gameObject().AddComponent<ChapterKeys>();
+    engine::Transform& c = layout.transform();
+    const ChapterPlan wide = PlanChapter(ScreenShape::Wide), tall = PlanChapter(ScreenShape::Tall);
 
-    GameObject& back = UIObject(s, "Back", c, {});
-    Picture(back, keep.shared->panel, kGlass, Hits::Take);
-    Picture(UIObject(s, "Icon", back.transform(), At({-2, 0}, {44, 44})), keep.own->backIcon, Color::White());
-    back.AddComponent<engine::Button>().onClick.AddListener([&s] {
-        if (GameObject* load = s.FindIncludingInactive("Load"))
-            if (auto* toMain = load->GetComponent<ToMain>()) toMain->OnClick();
-    });
-    layout.Place(back, {{0, 1}, {0, 1}, {0, 1}, {36, -34}, {76, 76}}, {{0, 1}, {0, 1}, {0, 1}, {32, -60}, {84, 84}});
+    GameObject& back = UIObject(s, "Back", c, wide.back);
+    Picture(back, shared->panel, kCardGlass, Hits::Take);
+    Picture(UIObject(s, "Icon", back.transform(), At({-2, 0}, {44, 44})), own->backIcon);
+    auto& backButton = back.AddComponent<engine::Button>();
+    layout.Place(back, wide.back, tall.back);
 
-    GameObject& heading = UIObject(s, "Heading", c, {});
-    Label(UIObject(s, "Title", heading.transform(), {{0, 1}, {1, 1}, {0, 1}, {}, {0, 52}}), "选择章节", 44, TextAnchor::MiddleLeft).bold =
-        true;
-    Label(UIObject(s, "Subtitle", heading.transform(), {{0, 1}, {1, 1}, {0, 1}, {2, -54}, {0, 28}}), "CHAPTERS  ·  自由演奏", 19,
+    GameObject& heading = UIObject(s, "Heading", c, wide.heading);
+    Label(UIObject(s, "Title", heading.transform(), Row(1, 52).WithPivot(Anchor::TopLeft)), "选择章节", 44, TextAnchor::MiddleLeft).bold = true;
+    Label(UIObject(s, "Subtitle", heading.transform(), Row(1, 28).WithPivot(Anchor::TopLeft).Moved({2, -54})), "CHAPTERS  ·  自由演奏", 19,
           TextAnchor::MiddleLeft, kDim);
-    layout.Place(heading, {{0, 1}, {0, 1}, {0, 1}, {132, -36}, {600, 90}}, {{0, 1}, {0, 1}, {0, 1}, {136, -64}, {540, 90}});
+    layout.Place(heading, wide.heading, tall.heading);
 
-    GameObject& hint = UIObject(s, "Hint", c, {});
+    GameObject& hint = UIObject(s, "Hint", c, wide.hint);
     Label(hint, "‹  左右滑动查看更多章节  ›", 20, TextAnchor::MiddleCenter, kDim);
-    layout.Place(hint, {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 40}, {600, 30}}, {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 190}, {600, 30}});
+    layout.Place(hint, wide.hint, tall.hint);
     strip.hint = &hint;
-    GameObject& pages = UIObject(s, "Pages", c, {});
-    layout.Place(pages, {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 76}, {300, 20}}, {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 250}, {300, 20}});
+    GameObject& pages = UIObject(s, "Pages", c, wide.pages);
+    layout.Place(pages, wide.pages, tall.pages);
     strip.pages = &pages;
-    if (keep.own->dot) strip.dot = *keep.own->dot;
-    layout.onShape = [&strip](ScreenShape shape) { strip.scale = shape == ScreenShape::Tall ? kTallStripScale : 1.0f; };
+    if (own->dot) strip.dot = *own->dot;
+    layout.onShape = [&strip](ScreenShape shape) { strip.scale = PlanChapter(shape).stripScale; };
 
     GameObject& load = AddTransitionCover(s);
     load.AddComponent<ToScene>().FX = engine::Resources::Load<engine::AudioClip>("Sounds/Click");
-    load.AddComponent<ToMain>();
+    engine::Handle<ToMain> toMain = &load.AddComponent<ToMain>();
+    backButton.onClick.AddListener([toMain] {
+        if (toMain) toMain->OnClick();
+    });
 
     layout.Apply();
 }

@@ -9,6 +9,8 @@
 // with ChapterButton; the cards "Chapter1".."ChapterN" under "Chap/Chapters"), "Canvas" (the
 // heading and "Back"), "Load" (the transition cover with ToScene and ToMain).
 
+#include "scenes/ScreenKit.h"
+
 namespace engine {
 class Scene;
 }
@@ -16,6 +18,14 @@ class Scene;
 namespace tovarin::scenes {
 
 inline constexpr const char* kChapterScene = "Chapter";
+
+/// Where the chapter list's controls sit on a canvas of one shape, and how large the strip of
+/// cards is drawn (tall screens show it larger).
+struct ChapterPlan {
+    UIBox back, heading, hint, pages;
+    float stripScale = 1;
+};
+[[nodiscard]] ChapterPlan PlanChapter(ScreenShape shape);
 
 void BuildChapter(engine::Scene& scene);
 

@@ -8,11 +8,12 @@
 #include "engine/ui/RectTransform.h"
 #include "scenes/PlayingAnimations.h"
 #include "scenes/UiBuild.h"
+#include "shell/SceneTransition.h"
 
 namespace tovarin::scenes {
 
 engine::GameObject& AddTransitionCover(engine::Scene& s) {
-    engine::GameObject& load = engine::CreateUIObject(s, "Load");
+    engine::GameObject& load = engine::CreateUIObject(s, kLoadName);
     auto& canvas = load.AddComponent<engine::Canvas>();
     canvas.sortingOrder = 100;
     auto& scaler = load.AddComponent<engine::CanvasScaler>();

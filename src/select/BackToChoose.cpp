@@ -11,7 +11,7 @@
 #include "state/StaticThings.h"
 
 void BackToChoose::Back() {
-    engine::GameObject* load = scene().FindIncludingInactive("Load");
+    engine::GameObject* load = scene().FindIncludingInactive(kLoadName);
     auto* change = load ? load->GetComponent<ToScene>() : nullptr;
     if (!change) {
         engine::Log::Warning("BackToChoose: no scene change on \"Load\"");

@@ -11,11 +11,12 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 #include "engine/tween/Tween.h"
+#include "shell/SceneTransition.h"
 
 class OpenForFirstTime : public engine::Component {
 public:
     static constexpr const char* kFirstRunTag = "New";
-    static constexpr const char* kCoverName = "Load";
+    static constexpr const char* kCoverName = kLoadName;
     static constexpr int kPlayingBuildIndex = 1;
     /// The unlock level the first run gives the introduction song (EASY and NORMAL playable).
     static constexpr int kIntroductionLevel = 2;

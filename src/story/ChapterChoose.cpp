@@ -6,10 +6,10 @@
 #include "shell/ToScene.h"
 #include "state/StaticThings.h"
 
-void ChapterChoose::Start() { Load = scene().FindIncludingInactive("Load"); }
+void ChapterChoose::Start() { Load = scene().FindIncludingInactive(kLoadName); }
 
 void ChapterChoose::OnClick() {
-    if (!Load) Load = scene().FindIncludingInactive("Load");
+    if (!Load) Load = scene().FindIncludingInactive(kLoadName);
     auto* transition = Load ? Load->GetComponent<ToScene>() : nullptr;
     if (!transition) {
         engine::Log::WarningOnce("ChapterChoose.NoLoad", "ChapterChoose: no \"Load\" with a ToScene in the scene; the chapter click does nothing");

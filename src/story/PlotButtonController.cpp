@@ -61,7 +61,7 @@ void PlotButtonController::TogglePanel() {
 
 void PlotButtonController::Boot() {
     if (pl.id != GeneratePlots::ChosenPlot) return;
-    engine::GameObject* load = scene().FindIncludingInactive("Load");
+    engine::GameObject* load = scene().FindIncludingInactive(kLoadName);
     auto* transition = load ? load->GetComponent<ToScene>() : nullptr;
     if (!transition) {
         engine::Log::WarningOnce("PlotButtonController.NoLoad", "plot map: no \"Load\" with a ToScene; the plot does not start");

@@ -10,6 +10,7 @@
 #include "engine/core/Scene.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "scenes/Chapter.h"
 #include "scenes/Main.h"
 #include "scenes/Score.h"
 #include "scenes/StartLayout.h"
@@ -87,7 +88,7 @@ void ExpectApartAndOnCanvas(const std::string& screen, ScreenShape shape, Vector
     }
 }
 
-TEST(ScreenKit, MenuAndTitlePartsStayApartAndOnTheCanvasInBothShapes) {
+TEST(ScreenKit, MenuChapterAndTitlePartsStayApartAndOnTheCanvasInBothShapes) {
     for (ScreenShape shape : {ScreenShape::Wide, ScreenShape::Tall}) {
         const MainPlan main = PlanMain(shape);
         ExpectApartAndOnCanvas("main", shape, kMenuReference,
@@ -97,6 +98,9 @@ TEST(ScreenKit, MenuAndTitlePartsStayApartAndOnTheCanvasInBothShapes) {
                                 {"ToChapter", main.toChapter},
                                 {"ToPlots", main.toPlots},
                                 {"ToSettings", main.toSettings}});
+        const ChapterPlan chapter = PlanChapter(shape);
+        ExpectApartAndOnCanvas("chapters", shape, kMenuReference,
+                               {{"back", chapter.back}, {"heading", chapter.heading}, {"hint", chapter.hint}, {"pages", chapter.pages}});
         const StartPlan start = PlanStart(shape);
         ExpectApartAndOnCanvas("title screen", shape, kStartReference,
                                {{"hint", start.hint},
