@@ -1,6 +1,7 @@
 // The settings document, through the copy into the shared state and back.
 
 #include "fuzz/FuzzSupport.h"
+#include "state/SettingsRanges.h"
 #include "state/StaticThings.h"
 #include "state/StoredRecords.h"
 
@@ -45,8 +46,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const Settings back = tovarin::SettingsFromState();
     Check(back.Chart <= 2, "Chart stored above ULTRA");
-    Check(back.Speed == settings->Speed && back.Offset == settings->Offset && back.SE == settings->SE &&
-              back.SongSelected == settings->SongSelected,
+    // Values outside the settings screen's ranges come back brought into them; the rest as read.
+    Check(back.Speed == SettingsRanges::kSpeed.Clamp(settings->Speed) &&
+              back.Offset == SettingsRanges::kOffset.Clamp(settings->Offset) &&
+              back.NoteDistance == SettingsRanges::kNoteDistance.Clamp(settings->NoteDistance) &&
+              back.SE == settings->SE && back.SongSelected == settings->SongSelected,
           "a setting did not survive the shared state");
     CheckRoundTrip(back);
     return 0;
