@@ -287,9 +287,9 @@ GameObject& Switch(Scene& s, const std::string& name, Transform& parent, const s
 GameObject& Dialog(Scene& s, const std::string& name, Transform& parent, ShapeLayout& layout, const SettingsPlan& wide,
                    const SettingsPlan& tall, const std::string& title, GameObject*& card) {
     GameObject& d = UIObject(s, name, parent, Fill());
-    Picture(d, nullptr, kInk.WithAlpha(0.82f), Hits::Take);
+    Picture(d, nullptr, kInk.WithAlpha(0.9f), Hits::Take);
     GameObject& c = UIObject(s, "Card", d.transform(), wide.dialog);
-    Picture(c, SongChooseArt::Make()->panel, kCard.WithAlpha(0.97f), Hits::Take);
+    Picture(c, SongChooseArt::Make()->panel, kCard.WithAlpha(1), Hits::Take);
     layout.Place(c, wide.dialog, tall.dialog);
     Label(UIObject(s, "Title", c.transform(), Row(1, 48).WithPivot(Anchor::Top).InsetX(36, 36).Moved({0, -22})), title, 30,
           TextAnchor::MiddleLeft)
