@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "judge/GraphicRaycasterBug.h"
 #include "judge/ReadLastMark.h"
 #include "scenes/GameController.h"
+#include "scenes/PlayingHud.h"
 #include "scenes/ScoreArt.h"
 #include "scenes/SongChooseArt.h"
 #include "scenes/SongChooseLayout.h"
@@ -147,6 +149,27 @@ engine::CanvasGroup& Group(GameObject& g, float alpha) {
     return group;
 }
 
+/// On an image: shows the middle of its sprite's picture that fills the image's box (cut at
+/// the sides or at the top and bottom), so a picture of any shape covers the box undistorted.
+class CoverSprite final : public engine::Component {
+public:
+    void LateUpdate() override {
+        auto* image = GetComponent<engine::Image>();
+        if (!image || !image->sprite || !image->sprite->texture) return;
+        const auto& texture = image->sprite->texture;
+        const engine::Rect box = image->rectTransform().rect();
+        if (box.height <= 0 || texture->height() <= 0) return;
+        const float w = static_cast<float>(texture->width()), h = static_cast<float>(texture->height());
+        const engine::Rect uv = CoverUv(w / h, box.width / box.height);
+        const engine::Rect area{uv.x * w, uv.y * h, uv.width * w, uv.height * h};
+        const engine::Rect now = image->sprite->rect;
+        if (std::abs(now.x - area.x) < 0.5f && std::abs(now.y - area.y) < 0.5f && std::abs(now.width - area.width) < 0.5f &&
+            std::abs(now.height - area.height) < 0.5f)
+            return;
+        image->sprite = engine::Sprite::Create(texture, area, {0.5f, 0.5f});
+    }
+};
+
 /// The chart's picture, or the selection screen's backdrop for a chart without one.
 std::shared_ptr<engine::Texture> ChartPictureOr(const SongChooseArt& art) {
     auto picture = BootChart::ChartPicture(StaticThings::choosedChart);
@@ -182,9 +205,9 @@ GameObject& BuildCard(Scene& s, GameObject& canvas, const SongChooseArt& art) {
     GameObject& cover = UIObject(s, "Cover", card.transform(), At({0, 78}, {560, 315}));
     auto& picture = cover.AddComponent<engine::Image>();
     picture.raycastTarget = false;
-    picture.preserveAspect = true;
     if (art.backdrop) picture.sprite = engine::Sprite::Create(art.backdrop);  // for a chart without a picture
     cover.AddComponent<quhuiSelect>();  // the chosen chart's picture
+    cover.AddComponent<CoverSprite>();
 
     auto& title = CentreLabel(s, card, "SongName", "", {0, -126}, 560, 36);
     title.bold = true;
