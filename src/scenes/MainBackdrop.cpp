@@ -13,7 +13,7 @@
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
 #include "scenes/SongChooseArt.h"
-#include "scenes/UiBuild.h"
+#include "scenes/ScreenKit.h"
 
 namespace tovarin::scenes {
 namespace {
@@ -21,7 +21,8 @@ namespace {
 using engine::Color;
 using engine::GameObject;
 
-constexpr Color kInk{0.03f, 0.04f, 0.09f, 1};
+using palette::kInk;
+using palette::kShade;
 /// The layer of the backdrop, drawn by its own camera.
 constexpr int kBackdropLayer = 8;
 
@@ -58,9 +59,7 @@ struct Floater {
 engine::Camera& AddMenuBackdrop(engine::Scene& s) {
     const auto art = SongChooseArt::Make();
 
-    GameObject& camera = s.CreateGameObject("Main Camera");
-    camera.tag = "MainCamera";
-    auto& cam = camera.AddComponent<engine::Camera>();
+    auto& cam = AddMainCamera(s);
     cam.fieldOfView = 50;
     cam.nearClipPlane = 0.3f;
     cam.farClipPlane = 200;
@@ -72,7 +71,7 @@ engine::Camera& AddMenuBackdrop(engine::Scene& s) {
     picture.texture = art->backdrop;
     picture.raycastTarget = false;
     auto& dim = UIObject(s, "Cover", background.transform(), Fill()).AddComponent<engine::Image>();
-    dim.color = Color{0.01f, 0.015f, 0.04f, 0.35f};
+    dim.color = kShade.WithAlpha(0.35f);
     dim.raycastTarget = false;
 
     // Triangles at several depths, so a camera move shows parallax; a few near the edges of

@@ -11,6 +11,8 @@ using engine::Color;
 
 /// The dark ground of the menu screens, behind their backdrops.
 inline constexpr Color kInk{0.03f, 0.04f, 0.09f, 1};
+/// The shade laid over a backdrop picture to dim it (with the alpha of the dimming).
+inline constexpr Color kShade{0.01f, 0.015f, 0.04f, 1};
 /// The title screen's ground: the same dark with the violet of its picture.
 inline constexpr Color kVioletInk{0.03f, 0.02f, 0.09f, 1};
 /// Glass cards over a moving backdrop (menu controls, chapter cards).

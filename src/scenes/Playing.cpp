@@ -227,10 +227,9 @@ void BuildPlaying(engine::Scene& s) {
     // Scene order is frame order: the camera fits itself, the loader moves the play clock,
     // the touch input hits targets, the statistics read the counters; the triangles, made at
     // the loader's frame 120, judge last.
-    GameObject& camera = s.CreateGameObject("Main Camera");
-    camera.tag = "MainCamera";
+    auto& cam = AddMainCamera(s);
+    GameObject& camera = cam.gameObject();
     camera.transform().SetPosition(g::kCameraPosition);
-    auto& cam = camera.AddComponent<engine::Camera>();
     cam.nearClipPlane = g::kCameraNear;
     cam.farClipPlane = g::kCameraFar;
     cam.backgroundColor = engine::Color{0.02f, 0.025f, 0.05f, 1};

@@ -186,12 +186,8 @@ void BuildBackdrop(Scene& s, const SongChooseArt& art, const ScoreArt& score) {
     image.raycastTarget = false;
     picture.AddComponent<CoverPicture>();
     // Frosted, so the picture is a soft light behind the results rather than a second subject.
-    GameObject& frost = UIObject(s, "Frost", background.transform(), Fill());
-    frost.AddComponent<engine::RawImage>().raycastTarget = false;
-    auto& frosted = frost.AddComponent<BlurMaskedImage>();
-    frosted.blurSize = 6;
-    frosted.downSample = 3;
-    Picture(UIObject(s, "Shade", background.transform(), Fill()), nullptr, Color{0.01f, 0.015f, 0.04f, 0.5f});
+    AddFrost(s, background.transform());
+    Picture(UIObject(s, "Shade", background.transform(), Fill()), nullptr, kShade.WithAlpha(0.5f));
     GameObject& vignette = UIObject(s, "Vignette", background.transform(), Fill());
     auto& v = vignette.AddComponent<engine::RawImage>();
     v.texture = score.vignette;

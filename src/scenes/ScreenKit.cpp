@@ -2,12 +2,15 @@
 
 #include <cmath>
 
+#include "effects/BlurMaskedImage.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "judge/GraphicRaycasterBug.h"
@@ -28,6 +31,21 @@ engine::Image& Picture(engine::GameObject& g, const SpritePtr& sprite, engine::C
 
 AssetKeeper& KeepAssets(engine::Scene& s, const std::string& name) {
     return s.CreateGameObject(name).AddComponent<AssetKeeper>();
+}
+
+engine::Camera& AddMainCamera(engine::Scene& s) {
+    engine::GameObject& camera = s.CreateGameObject("Main Camera");
+    camera.tag = "MainCamera";
+    return camera.AddComponent<engine::Camera>();
+}
+
+BlurMaskedImage& AddFrost(engine::Scene& s, engine::Transform& parent) {
+    engine::GameObject& frost = UIObject(s, "Frost", parent, Fill());
+    frost.AddComponent<engine::RawImage>().raycastTarget = false;
+    auto& frosted = frost.AddComponent<BlurMaskedImage>();
+    frosted.blurSize = 6;
+    frosted.downSample = 3;
+    return frosted;
 }
 
 ShapeLayout& ScreenCanvas(engine::Scene& s, const std::string& name, int order, engine::Vector2 reference) {

@@ -19,7 +19,10 @@
 #include "scenes/UiBuild.h"
 #include "shell/SceneTransition.h"
 
+class BlurMaskedImage;
+
 namespace engine {
+class Camera;
 class CanvasScaler;
 class Image;
 class RectTransform;
@@ -55,6 +58,14 @@ private:
 
 /// Creates the object `name` with the scene's asset keeper.
 AssetKeeper& KeepAssets(engine::Scene& s, const std::string& name);
+
+/// Creates "Main Camera" (tagged "MainCamera", which the interface and the effects find it by)
+/// with its camera, at the origin looking along +z.
+engine::Camera& AddMainCamera(engine::Scene& s);
+
+/// Creates "Frost" filling `parent`: frosted glass that blurs what is drawn behind it (a
+/// screen's backdrop picture), so a picture becomes a soft light behind the interface.
+BlurMaskedImage& AddFrost(engine::Scene& s, engine::Transform& parent);
 
 /// The two layouts a screen has: wide (landscape) and tall (portrait).
 enum class ScreenShape { Wide, Tall };

@@ -314,18 +314,14 @@ void BuildOverlay(Scene& s, GameObject& canvas, const Art& art, SongChooseLayout
 
     // The loading panel shown while the chart starts.
     GameObject& loading = UIObject(s, "Panel", c, Fill());
-    Picture(loading, nullptr, Color{0.01f, 0.015f, 0.04f, 1}, Hits::Take);
+    Picture(loading, nullptr, kShade, Hits::Take);
     GameObject& blur = UIObject(s, "Illustration_blur", loading.transform(), Fill());
     auto& blurImage = blur.AddComponent<engine::RawImage>();
     blurImage.color = Color{0.3f, 0.32f, 0.4f, 1};
     blurImage.raycastTarget = false;
     blur.AddComponent<CoverPicture>();
     // Frosted glass over the enlarged picture, so the backdrop is a soft blur of it.
-    GameObject& frost = UIObject(s, "Frost", loading.transform(), Fill());
-    frost.AddComponent<engine::RawImage>().raycastTarget = false;
-    auto& frosted = frost.AddComponent<BlurMaskedImage>();
-    frosted.blurSize = 6;
-    frosted.downSample = 3;
+    AddFrost(s, loading.transform());
     GameObject& mask = UIObject(s, "Mask", loading.transform(), At({0, 60}, {640, 360}));
     GameObject& picture = UIObject(s, "Illustration", mask.transform(), Fill());
     picture.AddComponent<engine::RawImage>().raycastTarget = false;
@@ -378,9 +374,8 @@ void BuildSongChoose(Scene& s) {
 
     // The camera with the screen's controllers: taps before the wheel, the wheel before the
     // controller, so a tap's focus is committed by the wheel in the same frame.
-    GameObject& camera = s.CreateGameObject("Main Camera");
-    camera.tag = "MainCamera";
-    auto& cam = camera.AddComponent<engine::Camera>();
+    auto& cam = AddMainCamera(s);
+    GameObject& camera = cam.gameObject();
     cam.fieldOfView = 40;
     cam.nearClipPlane = 0.3f;
     cam.farClipPlane = 400;
@@ -414,7 +409,7 @@ void BuildSongChoose(Scene& s) {
     auto& backdropImage = backdrop.AddComponent<engine::RawImage>();
     backdropImage.texture = art.backdrop;
     backdropImage.raycastTarget = false;
-    Picture(UIObject(s, "Cover", background.transform(), Fill()), nullptr, Color{0.01f, 0.015f, 0.04f, 0.78f});
+    Picture(UIObject(s, "Cover", background.transform(), Fill()), nullptr, kShade.WithAlpha(0.78f));
 
     // The information panel.
     GameObject& ui = engine::CreateUIObject(s, "3dUI");

@@ -342,9 +342,8 @@ void BuildStart(Scene& s) {
 
     const StartArt& art = *KeepAssets(s, "StartAssets").Keep(StartArt::Make());
 
-    GameObject& camera = s.CreateGameObject("Main Camera");
-    camera.tag = "MainCamera";
-    auto& cam = camera.AddComponent<engine::Camera>();
+    auto& cam = AddMainCamera(s);
+    GameObject& camera = cam.gameObject();
     cam.fieldOfView = 60;
     cam.backgroundColor = kVioletInk;
     camera.AddComponent<ScreenInit>();
