@@ -1,6 +1,7 @@
 #include "scenes/MainProfile.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -8,6 +9,7 @@
 #include "effects/CameraBlurCapture.h"
 #include "effects/FitScreenQuad.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Input.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Template.h"
 #include "engine/render/Camera.h"
@@ -57,6 +59,15 @@ public:
     Handle<engine::Image> face;
     void LateUpdate() override {
         if (face) face->color = StaticThings::profile.SelectedCharacters == id ? kBlue.WithAlpha(0.55f) : kGlass;
+    }
+};
+
+/// Runs `action` when Escape (or a phone's back button) is pressed: the way out of an overlay.
+class EscapeCloses final : public engine::Component {
+public:
+    std::function<void()> action;
+    void Update() override {
+        if (action && engine::Input::GetKeyDown(engine::KeyCode::Escape)) action();
     }
 };
 
@@ -189,13 +200,15 @@ std::shared_ptr<engine::Template> ChooserTemplate(const SongChooseArt& shared, c
 
         // Leaving stores the skin and shows the choice on the menu's companion.
         Handle<GameObject> panel = &root;
-        back.AddComponent<engine::Button>().onClick.AddListener([panel, companion] {
+        auto leave = [panel, companion] {
             if (!panel) return;
             if (GameObject* controller = panel->scene().FindIncludingInactive(kGameControllerName))
                 if (auto* state = controller->GetComponent<StaticThings>()) state->SaveSettings();
             if (companion) companion->EnableCharacter();
             panel->scene().Destroy(*panel);
-        });
+        };
+        back.AddComponent<engine::Button>().onClick.AddListener(leave);
+        root.AddComponent<EscapeCloses>().action = leave;
         layout.Apply();
     }});
 }
@@ -248,6 +261,12 @@ std::shared_ptr<engine::Template> BoardTemplate(const SongChooseArt& shared, con
                 if (board && !board->scene().Find("CharacterPanel")) board->scene().Instantiate(*chooser);
             });
         layout.Place(card, wide.card, tall.card);
+        // Escape closes the board, once the chooser above it is gone.
+        root.AddComponent<EscapeCloses>().action = [board] {
+            if (!board || board->scene().FindIncludingInactive("CharacterPanel")) return;
+            if (GameObject* info = board->scene().FindIncludingInactive("Canvas/PlayerInfo"))
+                if (auto* player = info->GetComponent<PlayerInformation>()) player->Exit();
+        };
         layout.Apply();
     }});
 }

@@ -217,6 +217,22 @@ TEST(CharacterChooser, SkinsCycleAPickResetsTheSkinAndBothOutliveARestart) {
     EXPECT_EQ(w.SkinShown("Canvas/Companion/Character"), 1);
 }
 
+TEST(CharacterChooser, EscapeLeavesTheChooserAndThenTheBoard) {
+    ProfileWorld w;
+    w.Open("Main");
+    w.OpenChooser();
+    w.Click("ChangeSkin");
+    w.Key(engine::KeyCode::Escape);
+    EXPECT_FALSE(w.Find("CharacterPanel"));
+    EXPECT_TRUE(w.Find("PlayerBoard")) << "one step back at a time";
+    auto stored = engine::ReadFile(w.dataFolder() / "Settings.json");
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(engine::ParseRecord<Settings>(*stored, "Settings.json")->CharaSkin, 1);
+    w.Key(engine::KeyCode::Escape);
+    w.RunFor(0.6);
+    EXPECT_FALSE(w.Find("PlayerBoard"));
+}
+
 TEST(CharacterChooser, AStoredChoiceTheListNoLongerHasShowsTheFirstCharacter) {
     ProfileWorld w;
     Profile p = tovarin::FirstRunProfile(15);
