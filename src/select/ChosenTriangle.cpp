@@ -84,10 +84,19 @@ void ChosenTriangle::LoadPicture() {
     if (!store || !store->Resolve(path, std::vector<std::string>{".png"})) return;  // a song without a picture
     ToImage = store->Load<engine::Texture>(path);
     if (!ToImage) return;
+    KeepPicture(ToImage);
     ToImageToSprite = engine::Sprite::Create(
         ToImage, engine::Rect{0, 0, static_cast<float>(ToImage->width()), static_cast<float>(ToImage->height())},
         {0.5f, 0.5f}, static_cast<float>(std::max(1, ToImage->height())) / kPictureHeight);
     if (picture_) picture_->sprite = ToImageToSprite;
+}
+
+void ChosenTriangle::KeepPicture(const std::shared_ptr<engine::Texture>& picture) {
+    // Held here, the content store keeps the picture (and the renderer its GPU copy, within
+    // its budget) when the screen is left.
+    std::erase(keptPictures_, picture);
+    keptPictures_.push_front(picture);
+    if (keptPictures_.size() > kKeptPictures) keptPictures_.pop_back();
 }
 
 void ChosenTriangle::ShowPicture(engine::RawImage* target) const {
@@ -197,4 +206,5 @@ void ChosenTriangle::EUpdate() {
 void ChosenTriangle::ResetStatics() {
     OnTriangleChanged.Clear();
     OnDiffChanged.Clear();
+    keptPictures_.clear();
 }

@@ -12,8 +12,13 @@
 // no move.
 //
 // The song picture ("Charts/<chart>/bg") loads when the tile first comes within
-// kPictureRange positions of the focus, so a long wheel opens without decoding every picture.
+// kPictureRange positions of the focus, so a long wheel opens without decoding every picture,
+// and is decoded when it is first drawn (tiles out of view are not drawn). The pictures
+// loaded last (kKeptPictures of them) are kept between visits of the screen, so coming back
+// to the same place of the wheel (after a play) shows them without decoding them again.
 
+#include <cstddef>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -60,6 +65,8 @@ public:
 
     /// Positions from the focus within which a tile loads its picture.
     static constexpr int kPictureRange = 8;
+    /// Pictures kept between visits: those of every tile within kPictureRange of a focus.
+    static constexpr std::size_t kKeptPictures = 2 * kPictureRange + 1;
 
     void OnEnable() override;
     void OnDisable() override;
@@ -82,6 +89,9 @@ private:
     void UpdateLevelText();
     void LoadPicture();
     void ShowPicture(engine::RawImage* target) const;
+    /// Keeps `picture` among the kKeptPictures loaded last.
+    static void KeepPicture(const std::shared_ptr<engine::Texture>& picture);
+    inline static std::deque<std::shared_ptr<engine::Texture>> keptPictures_;  // the latest first
 
     engine::Text* title_ = nullptr;
     engine::SpriteRenderer* picture_ = nullptr;

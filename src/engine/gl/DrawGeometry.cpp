@@ -197,4 +197,24 @@ void AddLineStrip(DrawGeometry& out, const LineRenderer& line, Vector3 viewForwa
     }
 }
 
+bool OutsideView(const Matrix4x4& toClip, const Matrix4x4& localToWorld, Rect local) {
+    // Bits of the view volume's six sides (-w <= x, y, z <= w) each corner lies beyond.
+    unsigned all = 0x3f;
+    for (Vector2 c : {Vector2{local.xMin(), local.yMin()}, Vector2{local.xMin(), local.yMax()},
+                      Vector2{local.xMax(), local.yMax()}, Vector2{local.xMax(), local.yMin()}}) {
+        const Vector3 w = localToWorld.MultiplyPoint3x4({c.x, c.y, 0});
+        const Vector4 p = toClip.Multiply({w.x, w.y, w.z, 1});
+        unsigned out = 0;
+        if (p.x < -p.w) out |= 1;
+        if (p.x > p.w) out |= 2;
+        if (p.y < -p.w) out |= 4;
+        if (p.y > p.w) out |= 8;
+        if (p.z < -p.w) out |= 16;
+        if (p.z > p.w) out |= 32;
+        all &= out;
+        if (!all) return false;
+    }
+    return true;
+}
+
 }  // namespace engine

@@ -49,6 +49,11 @@ struct DrawGeometry {
     void AddMesh(const Matrix4x4& m, const UIMesh& mesh, Rect uv, Color tint);
 };
 
+/// Whether the rectangle `local` (in the space of `localToWorld`, at z 0) lies wholly outside
+/// the view that `toClip` maps into clip space: all four corners beyond one side of the view
+/// volume. Exact for any projection, so what it culls could not have been seen.
+bool OutsideView(const Matrix4x4& toClip, const Matrix4x4& localToWorld, Rect local);
+
 /// The filled part of a radially filled image as a fan in 0..1 rect units (first point the
 /// centre), following Image::IsPointFilled; empty when nothing is filled.
 std::vector<Vector2> RadialFillFan(const Image& image);

@@ -428,6 +428,11 @@ void GlDevice::DrawRenderers(Camera& cam, const Matrix4x4& viewProjection) {
         if (u.sortingOrder != r.sortingOrder) return u.sortingOrder < r.sortingOrder;
         return item.transparent && u.depth > item.viewDepth;
     };
+    // Pictures in view that must be decoded first decode side by side while drawing goes on.
+    for (const RenderItem& item : list_.items())
+        if (item.sprite && item.sprite->sprite->texture &&
+            !OutsideView(viewProjection, item.localToWorld, item.sprite->localBounds()))
+            resources_->Prepare(*item.sprite->sprite->texture);
     for (const RenderItem& item : list_.items()) {
         while (nextCanvas < canvases.size() && canvasFirst(canvases[nextCanvas], item)) {
             Flush();
@@ -436,6 +441,8 @@ void GlDevice::DrawRenderers(Camera& cam, const Matrix4x4& viewProjection) {
         if (item.sprite) {
             const SpriteRenderer& r = *item.sprite;
             const Sprite& s = *r.sprite;
+            // Out of view: not drawn, and its picture is not even decoded.
+            if (OutsideView(viewProjection, item.localToWorld, r.localBounds())) continue;
             DrawState st;
             st.shader = shaderOf(r.material.get(), sprite);
             st.texture = s.texture ? resources_->TextureId(*s.texture) : resources_->white();

@@ -161,6 +161,13 @@ GLuint GlResources::TextureId(const Texture& texture) {
     return obj->id;
 }
 
+void GlResources::Prepare(const Texture& texture) const {
+    if (texture.holdsPixels() || !texture.hasPixelSource() || dynamic_cast<const RenderTexture*>(&texture)) return;
+    const auto* obj = BackendObject<GlTextureObject>(texture);
+    const bool current = obj && obj->alive.lock() == alive_ && obj->id != 0 && obj->revision == texture.revision();
+    if (!current) texture.PreparePixels();
+}
+
 namespace {
 
 std::size_t Bytes(const GlTextureObject& o) {

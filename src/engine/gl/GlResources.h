@@ -86,6 +86,10 @@ public:
     /// is not readable drops its CPU copy. A texture without pixels and without a GPU copy in
     /// this context draws white.
     GLuint TextureId(const Texture& texture);
+    /// Starts decoding `texture`'s pixels on another thread when TextureId will need them
+    /// (no GPU copy in this context, or an outdated one, and no CPU pixels): call it for
+    /// every picture a frame will draw, before drawing, and they decode side by side.
+    void Prepare(const Texture& texture) const;
     /// Ends a frame: when the GPU copies of textures with a pixel source take more than
     /// residentBudget() bytes, the ones drawn longest ago (not in this frame) are freed until
     /// they fit. Textures drawn every frame therefore stay however many there are, and a long

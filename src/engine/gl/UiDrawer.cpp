@@ -227,6 +227,7 @@ void UiDrawer::DrawImage(Image& image, const Clip& clip) {
     const RectTransform& rt = image.rectTransform();
     const Matrix4x4& m = image.transform().localToWorldMatrix();
     Rect r = rt.rect();
+    if (OutsideView(toClip_, m, r)) return;
     const Sprite* sprite = image.sprite ? &*image.sprite : nullptr;
     Rect uv{0, 0, 1, 1};
     GLuint texture = device_.resources().white();
@@ -291,6 +292,7 @@ void UiDrawer::DrawImage(Image& image, const Clip& clip) {
 }
 
 void UiDrawer::DrawRawImage(RawImage& image, const Clip& clip) {
+    if (OutsideView(toClip_, image.transform().localToWorldMatrix(), image.rectTransform().rect())) return;
     GLuint texture = device_.resources().white();
     Vector4 texel{1, 1, 1, 1};
     Rect uv = image.uvRect;
@@ -332,6 +334,18 @@ void UiDrawer::DrawText(Text& text, const Clip& clip) {
     Font& font = atlas->font();
     const Matrix4x4& m = text.transform().localToWorldMatrix();
     const float fontSize = static_cast<float>(std::max(text.fontSize, 1));
+    {
+        // Out of view (the line boxes with a font size of room for glyphs that overhang):
+        // not drawn, and its glyphs are not rasterised.
+        float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+        for (const TextLine& line : layout.lines) {
+            x0 = std::min(x0, line.topLeft.x);
+            x1 = std::max(x1, line.topLeft.x + line.width);
+            y0 = std::min(y0, line.topLeft.y - line.height);
+            y1 = std::max(y1, line.topLeft.y);
+        }
+        if (OutsideView(toClip_, m, {x0 - fontSize, y0 - fontSize, x1 - x0 + 2 * fontSize, y1 - y0 + 2 * fontSize})) return;
+    }
     // Pixels per canvas unit where the text lands, so glyphs are rasterised at the size they show.
     float pixelsPerUnit = AxisLength(m, 1);
     if (inCamera_ && unit_) {

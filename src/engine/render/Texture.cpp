@@ -40,9 +40,14 @@ std::shared_ptr<Texture> Texture::FromPixels(std::string name, int width, int he
     return t;
 }
 
+void Texture::PreparePixels() const {
+    if (!pixels_.empty() || !source_ || prepared_.valid()) return;
+    prepared_ = std::async(std::launch::async, [source = source_] { return source(); });
+}
+
 std::span<const std::uint8_t> Texture::pixels() const {
     if (pixels_.empty() && source_) {
-        std::vector<std::uint8_t> made = source_();
+        std::vector<std::uint8_t> made = prepared_.valid() ? prepared_.get() : source_();
         const std::size_t expected = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4;
         if (made.size() == expected) {
             pixels_ = std::move(made);
@@ -66,6 +71,7 @@ bool Texture::SetPixels(std::vector<std::uint8_t> rgba) {
     }
     pixels_ = std::move(rgba);
     source_ = nullptr;
+    prepared_ = {};
     ++revision_;
     return true;
 }

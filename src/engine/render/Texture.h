@@ -8,10 +8,13 @@
 // A texture may have a pixel source instead of (or besides) its pixels: a function that makes
 // them, e.g. by decoding the picture's file. Reading the pixels then makes them on demand, and
 // a GPU backend may free the GPU copy of such a texture and make it again when it is next
-// drawn. Textures are not safe to use from several threads at once.
+// drawn. PreparePixels runs the source on another thread ahead of need, so that the
+// pictures one frame needs are decoded side by side. Textures are not safe to use from
+// several threads at once (PreparePixels' thread only runs a copy of the source).
 
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <span>
 #include <string>
@@ -69,6 +72,10 @@ public:
     /// RGBA8 bytes, bottom row first (row y starts at byte (y*width)*4); made by the pixel
     /// source when not held (and held from then on); empty without pixels.
     [[nodiscard]] std::span<const std::uint8_t> pixels() const;
+    /// Starts making the pixels from the pixel source on another thread; the next pixels()
+    /// takes them (waiting for them if need be), so the pixels are the same, only ready
+    /// sooner. Nothing happens when they are held, there is no source, or it has started.
+    void PreparePixels() const;
     /// Grows by one whenever the pixels change (not when the source makes them again).
     [[nodiscard]] std::uint64_t revision() const { return revision_; }
 
@@ -90,6 +97,7 @@ public:
 protected:
     mutable std::vector<std::uint8_t> pixels_;
     mutable PixelSource source_;
+    mutable std::future<std::vector<std::uint8_t>> prepared_;  // PreparePixels' result to come
     int width_ = 0;
     int height_ = 0;
     std::uint64_t revision_ = 0;

@@ -185,5 +185,30 @@ TEST(DrawGeometry, SlicedImagesKeepTheirBordersAndStretchTheRest) {
     EXPECT_EQ(whole[0].uv, uv);
 }
 
+TEST(DrawGeometry, OnlyRectanglesWhollyOutsideTheViewAreCulled) {
+    // A camera at the origin looking along +z, 60 degrees high, square, seeing z from 0.3 to 100.
+    const Matrix4x4 view = Matrix4x4::Perspective(60, 1, 0.3f, 100);
+    struct Case {
+        const char* what;
+        Vector3 at;
+        Rect rect;
+        bool culled;
+    };
+    const Case cases[] = {
+        {"in front", {0, 0, 10}, {-1, -1, 2, 2}, false},
+        {"reaching into view from the left", {-6.5f, 0, 10}, {-1, -1, 2, 2}, false},
+        {"beside the view", {-9, 0, 10}, {-1, -1, 2, 2}, true},
+        {"above the view", {0, 9, 10}, {-1, -1, 2, 2}, true},
+        {"behind the camera", {0, 0, -5}, {-1, -1, 2, 2}, true},
+        {"beyond the far plane", {0, 0, 150}, {-1, -1, 2, 2}, true},
+        {"larger than the view", {0, 0, 10}, {-50, -50, 100, 100}, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(OutsideView(view, Matrix4x4::TRS(c.at, Quaternion::Identity(), {1, 1, 1}), c.rect), c.culled) << c.what;
+    // Seen edge-on, a rectangle that crosses the camera's plane is kept.
+    const Matrix4x4 lying = Matrix4x4::TRS({0, -1, 0}, Quaternion::Euler(90, 0, 0), {1, 1, 1});
+    EXPECT_FALSE(OutsideView(view, lying, {-1, -20, 2, 40}));
+}
+
 }  // namespace
 }  // namespace engine

@@ -1,6 +1,8 @@
 // Texture pixels that come from a pixel source.
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include "engine/core/Log.h"
 #include "engine/render/Texture.h"
 
@@ -61,4 +63,22 @@ TEST(TextureSource, ASourceOfTheWrongSizeIsLoggedAndDropped) {
     EXPECT_FALSE(t.hasPixels());
     EXPECT_TRUE(log.Contains("wrong")) << log.Text();
     EXPECT_FALSE(t.SetPixel(0, 0, Color::White()));
+}
+
+TEST(TextureSource, PreparedPixelsAreMadeOnceAheadAndReadAsIfMadeOnDemand) {
+    Texture t("prepared", 2, 2);
+    std::atomic<int> made = 0;
+    t.SetPixelSource([&] { ++made; return Filled(2, 2, 128); });
+    t.PreparePixels();
+    t.PreparePixels();  // already under way
+    EXPECT_EQ(t.GetPixel(0, 0), Color::FromBytes(128, 0, 0, 255));
+    EXPECT_EQ(made, 1);
+    t.PreparePixels();  // held now: nothing to do
+    t.ReleasePixels();
+    EXPECT_EQ(t.pixels().size(), 16u) << "made again on demand";
+    EXPECT_EQ(made, 2);
+
+    Texture plain("plain", 1, 1);
+    plain.PreparePixels();  // neither pixels nor a source
+    EXPECT_FALSE(plain.hasPixels());
 }
