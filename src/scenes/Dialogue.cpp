@@ -195,6 +195,7 @@ DialoguePlan PlanDialogue(ScreenShape shape) {
                 .title = Row(0.62f, 220),
                 .options = At({0, 160}, {kOptionSize.x, 0}),
                 .backlogButton = Pinned(Anchor::TopRight, {-40, -80}, {200, 84}),
+                .backlogHeading = Pinned(Anchor::TopLeft, {60, -84}, {600, 84}),
                 .backlogView = Inset(60, 140, 60, 220),
                 .backlogClose = Pinned(Anchor::TopRight, {-40, -80}, {200, 84}),
                 .characterScale = 0.72f};
@@ -205,6 +206,7 @@ DialoguePlan PlanDialogue(ScreenShape shape) {
             .title = Row(0.58f, 220),
             .options = At({0, 160}, {kOptionSize.x, 0}),
             .backlogButton = Pinned(Anchor::TopRight, {-48, -40}, {200, 76}),
+            .backlogHeading = Pinned(Anchor::TopLeft, {220, -40}, {700, 76}),
             .backlogView = Inset(220, 90, 220, 160),
             .backlogClose = Pinned(Anchor::TopRight, {-48, -40}, {200, 76}),
             .characterScale = 1};
@@ -285,10 +287,10 @@ void BuildDialogue(Scene& s) {
     layout.Place(backlogButton, wide.backlogButton, tall.backlogButton);
 
     GameObject& backlog = UIObject(s, "Backlog", c, Fill());
-    Picture(backlog, nullptr, kInk.WithAlpha(0.92f), Hits::Take);
-    Label(UIObject(s, "Heading", backlog.transform(), Pinned(Anchor::TopLeft, {60, -40}, {600, 76})), "对话记录  ·  BACKLOG", 40,
-          TextAnchor::MiddleLeft, kText)
-        .bold = true;
+    Picture(backlog, nullptr, kInk.WithAlpha(0.97f), Hits::Take);
+    GameObject& heading = UIObject(s, "Heading", backlog.transform(), wide.backlogHeading);
+    Label(heading, "对话记录  ·  BACKLOG", 40, TextAnchor::MiddleLeft, kText).bold = true;
+    layout.Place(heading, wide.backlogHeading, tall.backlogHeading);
     GameObject& view = UIObject(s, "BacklogView", backlog.transform(), wide.backlogView);
     Picture(view, nullptr, Color{0, 0, 0, 0}, Hits::Take);
     view.AddComponent<engine::RectMask>();

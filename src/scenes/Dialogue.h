@@ -26,7 +26,7 @@ inline constexpr engine::Vector2 kDialogueReference{1920, 1080};
 
 /// Where the dialogue's parts sit on a canvas of one shape.
 struct DialoguePlan {
-    UIBox box, name, content, title, options, backlogButton, backlogView, backlogClose;
+    UIBox box, name, content, title, options, backlogButton, backlogHeading, backlogView, backlogClose;
     /// Scale of the character layer: tall screens show the pictures smaller, so that the
     /// moves made for a wide screen stay on it.
     float characterScale;
