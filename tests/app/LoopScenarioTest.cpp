@@ -331,4 +331,27 @@ TEST(LoopScenario, ThePlayersNamedLokAndKezFindTheirHiddenPlotsOnce) {
     }
 }
 
+TEST(LoopScenario, APlayerRenamedLokOnTheMainMenuKeepsTheNameAndFindsLoksHiddenPlot) {
+    const fs::path data = FreshData("loop-rename");
+    Play(FirstRun(), data);
+    json rename = json::array({Click("Main", 10, "Canvas/PlayerInfo/Username")});
+    for (int i = 0; i < 8; ++i) rename.push_back({{"frame", 12 + 2 * i}, {"inScene", "Main"}, {"key", "Backspace"}});
+    rename.push_back({{"frame", 30}, {"inScene", "Main"}, {"text", "Lok"}});
+    rename.push_back({{"frame", 32}, {"inScene", "Main"}, {"key", "Return"}});
+    const json probe = json::array({{{"frame", 40}, {"object", "Canvas/PlayerInfo/Username"}}});
+    LoopRun named = Play({{"scene", "Main"}, {"frameRate", 120}, {"events", rename}, {"probes", probe}, {"until", {{"frames", 45}}}},
+                         data);
+    EXPECT_EQ(named.json()["probes"][0]["text"], "Lok");
+    EXPECT_EQ(Prefs(data).Entry("Profile")["username"], "Lok") << "stored by the time the game ends";
+
+    // The next start shows the name, and the story's name-based plot opens for it.
+    LoopRun restarted = Play({{"scene", "Main"}, {"probes", json::array({{{"frame", 2}, {"object", "Canvas/PlayerInfo/Username"}}})},
+                              {"until", {{"frames", 3}}}},
+                             data);
+    EXPECT_EQ(restarted.json()["probes"][0]["text"], "Lok");
+    json events = json::array({Click("Plots", 20, "Right"), Click("Plots", 40, "Right"), Click("Plots", 70, "BootButton")});
+    Play({{"scene", "Plots"}, {"frameRate", 120}, {"events", events}, {"until", {{"frames", 160}}}}, data);
+    EXPECT_EQ(Prefs(data).Entry("Profile")["Plots"][17], 1);
+}
+
 }  // namespace
