@@ -65,6 +65,15 @@ void SetGroup(engine::Animator& a, float alpha) {
     }
 }
 
+/// The map's opacity, and the chapter screen's heading fading the other way so that it does not
+/// show through the map's own.
+void SetMapAlpha(engine::Animator& a, float alpha) {
+    SetGroup(a, alpha);
+    if (engine::Transform* canvas = a.transform().parent())
+        if (engine::Transform* heading = canvas->Find("Heading"))
+            if (auto* group = heading->gameObject().GetComponent<engine::CanvasGroup>()) group->alpha = 1 - alpha;
+}
+
 /// The map over its blur: hidden, fading in on "EnableBlur", shown, fading out on "DisableBlur".
 /// The blur itself ("Frost") runs only while the map is seen.
 std::shared_ptr<const engine::AnimatorController> MapController() {
@@ -74,13 +83,13 @@ std::shared_ptr<const engine::AnimatorController> MapController() {
             if (engine::Transform* f = a.transform().Find("Frost")) f->gameObject().SetActive(on);
         };
         c->AddState("Hidden", 0).Loop().OnEnter([frost](engine::Animator& a) {
-            SetGroup(a, 0);
+            SetMapAlpha(a, 0);
             frost(a, false);
         });
         c->AddState("Open", kMapFadeSeconds).Next("Shown").OnEnter([frost](engine::Animator& a) { frost(a, true); }).OnUpdate(
-            [](engine::Animator& a, float t) { SetGroup(a, t); });
-        c->AddState("Shown", 0).Loop().OnEnter([](engine::Animator& a) { SetGroup(a, 1); });
-        c->AddState("Close", kMapFadeSeconds).Next("Hidden").OnUpdate([](engine::Animator& a, float t) { SetGroup(a, 1 - t); });
+            [](engine::Animator& a, float t) { SetMapAlpha(a, t); });
+        c->AddState("Shown", 0).Loop().OnEnter([](engine::Animator& a) { SetMapAlpha(a, 1); });
+        c->AddState("Close", kMapFadeSeconds).Next("Hidden").OnUpdate([](engine::Animator& a, float t) { SetMapAlpha(a, 1 - t); });
         c->AddTransition("Hidden", "Open").OnTrigger(PlotChapter::kBlurTrigger);
         c->AddTransition("Open", "Close").OnTrigger(kDisableBlur);
         c->AddTransition("Shown", "Close").OnTrigger(kDisableBlur);
@@ -262,6 +271,7 @@ PlotsScreen LayOutPlots(Scene& s, std::shared_ptr<const SongChooseArt> sharedPtr
     const PlotsPlan wide = PlanPlots(ScreenShape::Wide), tall = PlanPlots(ScreenShape::Tall);
 
     GameObject& heading = UIObject(s, "Heading", c, wide.heading);
+    heading.AddComponent<engine::CanvasGroup>();
     Label(UIObject(s, "Title", heading.transform(), Row(1, 52).WithPivot(Anchor::TopLeft)), "剧情模式", 44, TextAnchor::MiddleLeft)
         .bold = true;
     Label(UIObject(s, "Subtitle", heading.transform(), Row(1, 28).WithPivot(Anchor::TopLeft).Moved({2, -54})),
@@ -323,7 +333,7 @@ PlotsScreen LayOutPlots(Scene& s, std::shared_ptr<const SongChooseArt> sharedPtr
     GameObject& frost = UIObject(s, "Frost", m, Fill());
     frost.AddComponent<engine::RawImage>().raycastTarget = false;
     frost.AddComponent<UIBlurPanel>().blurSize = 6;
-    Picture(UIObject(s, "Shade", m, Fill()), nullptr, kInk.WithAlpha(0.7f));
+    Picture(UIObject(s, "Shade", m, Fill()), nullptr, kInk.WithAlpha(0.82f));
     GameObject& viewport = UIObject(s, "Viewport", m, wide.mapView);
     layout.Place(viewport, wide.mapView, tall.mapView);
     Picture(viewport, nullptr, Color{0, 0, 0, 0}, Hits::Take);  // drags anywhere on the map scroll it
