@@ -230,7 +230,12 @@ std::shared_ptr<engine::Template> BoardTemplate(const SongChooseArt& shared, con
         picture.color = Color{0.55f, 0.6f, 0.72f, 0};
 
         GameObject& close = UIObject(s, "Close", c, wide.close);
-        Control(s, close, shared, "关闭", 26);
+        // Closing also shows the coins as stored (PlayerInformation::Exit comes with Click).
+        Control(s, close, shared, "关闭", 26).onClick.AddListener([board = Handle<GameObject>(&root)] {
+            if (!board) return;
+            if (GameObject* info = board->scene().FindIncludingInactive("Canvas/PlayerInfo"))
+                if (auto* player = info->GetComponent<PlayerInformation>()) player->Refresh();
+        });
         layout.Place(close, wide.close, tall.close);
 
         GameObject& card = UIObject(s, "Card", c, wide.card);
@@ -287,7 +292,7 @@ ChooserPlan PlanChooser(ScreenShape shape) {
                 .name = Pinned(Anchor::Top, {180, -190}, {300, 70}),
                 .bubble = Pinned(Anchor::Top, {180, -280}, {300, 200}),
                 .skin = Pinned(Anchor::Top, {180, -520}, {300, 80}),
-                .buttons = Pinned(Anchor::Bottom, {0, 60}, {660, 440}),
+                .buttons = Pinned(Anchor::Top, {0, -650}, {660, 440}),
                 .buttonSize = {200, 200},
                 .columns = 3};
     return {.back = Pinned(Anchor::TopLeft, {36, -34}, {76, 76}),

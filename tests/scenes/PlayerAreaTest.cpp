@@ -157,7 +157,11 @@ TEST(PlayerArea, TheBoardOpensOverABlurredCaptureOnlyWhenItMay) {
     EXPECT_NE(picture->texture, nullptr) << "the blurred capture";
     EXPECT_EQ(w.TextOf("PlayerBoard/Card/Name"), "Username");
     EXPECT_EQ(w.TextOf("PlayerBoard/Card/Ranking"), w.TextOf("Canvas/PlayerInfo/RankingScore"));
+    Profile richer = *w.Stored<Profile>("Profile");
+    richer.coins = 99;
+    w.Store("Profile", richer);
     w.Click("PlayerBoard/Close");
+    EXPECT_EQ(w.TextOf("Canvas/PlayerInfo/Coins/Amount"), "99") << "closing refreshes the coins from storage";
     w.RunFor(0.6);
     EXPECT_FALSE(w.Find("PlayerBoard"));
 }
