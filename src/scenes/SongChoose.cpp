@@ -194,21 +194,25 @@ void BuildPanel(Scene& s, GameObject& ui, const Art& art, Chosen& chosen, SongSc
     Picture(UIObject(s, "LockIcon", locked.transform(), At({0, 62}, {72, 72})), art.lockIcon);
     auto& lockText = Label(UIObject(s, "ToUnlockIt", locked.transform(), At({0, -18}, {500, 80})), "", 20, TextAnchor::MiddleCenter);
     lockText.horizontalOverflow = engine::HorizontalWrapMode::Wrap;
+    chosen.Unlocking = &locked;
+    chosen.LockText = &lockText;
     locked.SetActive(false);
 
     // Title, composer and chart designer; the level badge beside them.
     auto& title = Label(UIObject(s, "SongName", p, LeftAt({-280, -52}, {420, 44})), "", 34,
                         TextAnchor::MiddleLeft);
     title.bold = true;
-    Label(UIObject(s, "SongMusicians", p, LeftAt({-280, -90}, {420, 28})), "", 22,
+    chosen.songText = &title;
+    chosen.composerText = &Label(UIObject(s, "SongMusicians", p, LeftAt({-280, -90}, {420, 28})), "", 22,
           TextAnchor::MiddleLeft, kDim);
-    Label(UIObject(s, "Mapper", p, LeftAt({-280, -120}, {420, 24})), "", 17,
+    chosen.ChartText = &Label(UIObject(s, "Mapper", p, LeftAt({-280, -120}, {420, 24})), "", 17,
           TextAnchor::MiddleLeft, kDim);
     GameObject& diff = UIObject(s, "Difficulty", p, At({222, -84}, {116, 116}));
-    Picture(diff, art.badge);
+    chosen.Diff = &Picture(diff, art.badge);
     auto& level = Label(UIObject(s, "DiffiText", diff.transform(), At({0, 10}, {110, 34})), "", 25, TextAnchor::MiddleCenter);
     level.bold = true;
-    Label(UIObject(s, "DifClass", diff.transform(), At({0, -20}, {110, 24})), "", 16, TextAnchor::MiddleCenter);
+    chosen.diffText = &level;
+    chosen.difClass = &Label(UIObject(s, "DifClass", diff.transform(), At({0, -20}, {110, 24})), "", 16, TextAnchor::MiddleCenter);
 
     // The difficulty strip: segments that are also the difficulty buttons. The strip is
     // mirrored so that harder difficulties stand to the right (segment i goes to
@@ -220,6 +224,7 @@ void BuildPanel(Scene& s, GameObject& ui, const Art& art, Chosen& chosen, SongSc
     GameObject& difficulties = UIObject(s, "Difficulties", strip.transform(), Fill());
     difficulties.transform().SetLocalScale({-0.8f, 0.8f, 1});
     auto& segments = difficulties.AddComponent<DifficulttiesSegments>();
+    chosen.dSeg = &segments;
     for (int i = 0; i < 5; ++i) {
         GameObject& seg = UIObject(s, std::string(kDifficultyNames[static_cast<std::size_t>(i)]), difficulties.transform(),
                                    At({-120.0f * static_cast<float>(i), 0}, {112, 50}));
@@ -240,13 +245,14 @@ void BuildPanel(Scene& s, GameObject& ui, const Art& art, Chosen& chosen, SongSc
     auto& score = Label(UIObject(s, "ScoreText", p, LeftAt({-280, -290}, {260, 48})),
                         "00000000", 40, TextAnchor::MiddleLeft);
     score.bold = true;
-    Label(UIObject(s, "AccText", p, LeftAt({-280, -326}, {200, 26})), "0%", 20,
+    chosen.ScoreHis = &score;
+    chosen.accHis = &Label(UIObject(s, "AccText", p, LeftAt({-280, -326}, {200, 26})), "0%", 20,
           TextAnchor::MiddleLeft, kDim);
     GameObject& ratingFrame = UIObject(s, "RatingFrame", p, At({20, -300}, {84, 84}));
     chosen.Rating = &Picture(UIObject(s, "Rating", ratingFrame.transform(), At({}, {84, 84})), art.rankD);
 }
 
-void BuildOverlay(Scene& s, GameObject& canvas, const Art& art, SongChooseLayout& layout, SongScreen& out) {
+void BuildOverlay(Scene& s, GameObject& canvas, const Art& art, SongChooseLayout& layout, Chosen& chosen, SongScreen& out) {
     engine::Transform& c = canvas.transform();
 
     // The play button, at the panel's lower right.
@@ -255,6 +261,7 @@ void BuildOverlay(Scene& s, GameObject& canvas, const Art& art, SongChooseLayout
     Picture(UIObject(s, "Icon", play.transform(), At({-44, 0}, {44, 44})), art.playIcon);
     Label(UIObject(s, "Label", play.transform(), At({18, 0}, {100, 40})), "PLAY", 28, TextAnchor::MiddleCenter).bold = true;
     out.play = &play.AddComponent<engine::Button>();
+    chosen.ToPlay = out.play;
     layout.panelFollowers.push_back({play.GetComponent<engine::RectTransform>(), {195, -300}});
 
     // The buy button over the lock notice.
@@ -269,6 +276,7 @@ void BuildOverlay(Scene& s, GameObject& canvas, const Art& art, SongChooseLayout
         if (Chosen::chosen) Chosen::chosen->BuyNewSong();
     });
     purse.SetActive(false);
+    chosen.Purse = &purse;
     layout.panelFollowers.push_back({purse.GetComponent<engine::RectTransform>(), {0, 40}});
 
     // The arrows beside the focused tile: "Left" steps back, "Right" (mirrored) forward.
@@ -280,6 +288,7 @@ void BuildOverlay(Scene& s, GameObject& canvas, const Art& art, SongChooseLayout
         auto& step = arrow.AddComponent<ChosenChange>();
         arrow.AddComponent<engine::Button>().onClick.AddListener(step, [&step] { step.ChangeChosenNumber(); });
         layout.focusFollowers.push_back({arrow.GetComponent<engine::RectTransform>(), {-112, forward ? -40.0f : 40.0f}});
+        (forward ? chosen.Right : chosen.Left) = &arrow;
     }
 
     // The way back to the chapters, in the upper right corner: a chevron pointing left.
@@ -326,8 +335,9 @@ void BuildOverlay(Scene& s, GameObject& canvas, const Art& art, SongChooseLayout
     GameObject& picture = UIObject(s, "Illustration", mask.transform(), Fill());
     picture.AddComponent<engine::RawImage>().raycastTarget = false;
     picture.AddComponent<CoverPicture>();
-    Label(UIObject(s, "TitleOfSong", loading.transform(), At({0, -165}, {900, 56})), "", 44, TextAnchor::MiddleCenter).bold = true;
-    Label(UIObject(s, "Illuster", loading.transform(), At({0, -210}, {900, 30})), "", 22, TextAnchor::MiddleCenter, kDim);
+    chosen.PanelTitle = &Label(UIObject(s, "TitleOfSong", loading.transform(), At({0, -165}, {900, 56})), "", 44, TextAnchor::MiddleCenter);
+    chosen.PanelTitle->bold = true;
+    chosen.PanelIlluster = &Label(UIObject(s, "Illuster", loading.transform(), At({0, -210}, {900, 30})), "", 22, TextAnchor::MiddleCenter, kDim);
     GameObject& ring = UIObject(s, "Ring", loading.transform(), Pinned(Anchor::BottomRight, {-40, 40}, {72, 72}));
     auto& progress = ring.AddComponent<HollowTriangleProgress>();
     progress.raycastTarget = false;
@@ -430,7 +440,7 @@ void BuildSongChoose(Scene& s) {
     layout.panel = screen.panel->GetComponent<engine::RectTransform>();
     layout.wheel = &pool.transform();
     layout.camera = &cam;
-    BuildOverlay(s, canvas, art, layout, screen);
+    BuildOverlay(s, canvas, art, layout, chosen, screen);
 
     // The transition cover, above everything; its "Out" fade is the transition's.
     GameObject& load = AddTransitionCover(s);
