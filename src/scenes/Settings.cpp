@@ -684,9 +684,11 @@ void Wire(Scene& s, SettingsScreenParts& p, Return back) {
     OnClick(ChildOf(p.dialog, "Card/ClearSaveConfirm"), [scr, dialog] {
         if (!scr || !dialog) return;
         Scene& sc = scr->scene();
+        bool cleared = false;
         if (GameObject* settings = sc.FindIncludingInactive("Settings"))
-            if (auto* setable = settings->GetComponent<Setable>()) setable->ClearSave();
-        if (GameObject* gc = sc.FindIncludingInactive(kGameControllerName))
+            if (auto* setable = settings->GetComponent<Setable>()) cleared = setable->ClearSave();
+        // A failed write is told by the save-failure notice instead.
+        if (GameObject* gc = sc.FindIncludingInactive(kGameControllerName); gc && cleared)
             if (auto* state = gc->GetComponent<StaticThings>()) state->SendMessage(kToastClearSave, 3);
         scr->Close(*dialog);
     });

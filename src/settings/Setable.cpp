@@ -16,6 +16,7 @@
 #include "engine/ui/Toggle.h"
 #include "state/StaticThings.h"
 #include "state/StoredRecords.h"
+#include "state/StoredWrites.h"
 
 namespace {
 
@@ -52,8 +53,9 @@ Settings Setable::SettingsToShow() {
     const std::string folder = engine::DataPaths::persistentDataPath();
     if (folder.empty()) return Fallbacks();
     const std::filesystem::path path = std::filesystem::path(folder) / kSettingsFile;
-    if (!engine::PathExists(path)) return Fallbacks();
-    engine::Result<std::string> text = engine::ReadFile(path);
+    // Settings a failed save left waiting are newer than the file.
+    engine::Result<std::string> text = tovarin::CurrentSettingsDocument(path);
+    if (!text && !engine::PathExists(path)) return Fallbacks();
     engine::Result<Settings> parsed = text ? engine::ParseRecord<Settings>(*text, kSettingsFile) : engine::Error{text.error()};
     if (parsed) return *parsed;
     // The start-up load has already kept the unreadable file aside and told the player.
@@ -130,7 +132,7 @@ void Setable::Update() {
     if (ADNS) StaticThings::isADNS = ADNS->isOn();
 }
 
-void Setable::ClearSave() {
+bool Setable::ClearSave() {
     engine::PlayerPrefs::DeleteAll();
-    if (engine::Status status = engine::PlayerPrefs::Save(); !status) engine::Log::Error(status.error());
+    return tovarin::SaveStoredState();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The settings screen's controls. When the screen opens (Start) it finds its sliders, toggles
-// and labels by object name and loads them from "Settings.json" (or from the screen's own
-// fallbacks when there is no such file, writing nothing); every frame it copies the controls
+// and labels by object name and loads them from the settings a failed save left waiting, else
+// from "Settings.json" (or from the screen's own fallbacks when there is no such file, writing
+// nothing); every frame it copies the controls
 // into the shared state, where the play screen and the two calibration panels read them.
 //
 // It never writes the file: leaving the screen stores through StaticThings::SaveSettings.
@@ -56,14 +57,16 @@ public:
 
     /// Deletes every entry of the preference store ("Profile" and "save" among them) and
     /// writes the store. The data folder's files and the shared state stay as they are; the
-    /// next start-up load brings back the first-run profile and save.
-    void ClearSave();
+    /// next start-up load brings back the first-run profile and save. False when the store could
+    /// not be written: the erase stays in memory, is written again at the next save or scene
+    /// change, and the player is told.
+    bool ClearSave();
 
     /// What the screen shows without "Settings.json".
     [[nodiscard]] static Settings Fallbacks();
-    /// The record the screen loads: "Settings.json" of the data folder; the fallbacks when
-    /// there is none; the shared state (what the start-up load made of it) when the file
-    /// cannot be read.
+    /// The record the screen loads: the settings a failed save left waiting, else "Settings.json"
+    /// of the data folder; the fallbacks when there is neither; the shared state (what the
+    /// start-up load made of it) when the file cannot be read.
     [[nodiscard]] static Settings SettingsToShow();
     /// A slider value as its label shows it: the shortest decimal form, no decimals for a
     /// whole number.

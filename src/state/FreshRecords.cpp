@@ -9,7 +9,6 @@
 #include "engine/storage/PreferenceStore.h"
 #include "state/Settings.h"
 #include "state/SettingsRanges.h"
-#include "state/StoredRecords.h"
 #include "state/StoredWrites.h"
 #include "state/StaticThings.h"
 
@@ -36,7 +35,7 @@ int ReadSettingsChart() {
     const std::string folder = engine::DataPaths::persistentDataPath();
     if (folder.empty()) return 0;
     const std::filesystem::path path = std::filesystem::path(folder) / "Settings.json";
-    engine::Result<std::string> text = tovarin::ReadStoredDocument(path);
+    engine::Result<std::string> text = tovarin::CurrentSettingsDocument(path);
     if (!text) return 0;
     engine::Result<Settings> settings = engine::ParseRecord<Settings>(*text, "Settings.json");
     return settings ? SettingsRanges::kChart.Clamp(settings->Chart) : 0;

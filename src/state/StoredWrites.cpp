@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/storage/AtomicFile.h"
 #include "engine/storage/PreferenceStore.h"
+#include "state/StoredRecords.h"
 
 namespace tovarin {
 namespace {
@@ -73,6 +74,11 @@ bool RetryUnsaved() {
 std::optional<std::string> UnsavedSettings(const std::filesystem::path& path) {
     if (!waitingSettings || waitingSettings->path != path) return std::nullopt;
     return waitingSettings->text;
+}
+
+engine::Result<std::string> CurrentSettingsDocument(const std::filesystem::path& path) {
+    if (std::optional<std::string> unsaved = UnsavedSettings(path)) return std::move(*unsaved);
+    return ReadStoredDocument(path);
 }
 
 std::string TakeSaveFailureNotice() { return std::exchange(notice, std::string()); }

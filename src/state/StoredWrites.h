@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/storage/Result.h"
+
 namespace tovarin {
 
 /// Flushes the preference store and writes a settings document still waiting. False (logged,
@@ -30,6 +32,10 @@ bool RetryUnsaved();
 
 /// The settings document waiting to be written to `path`, if any.
 [[nodiscard]] std::optional<std::string> UnsavedSettings(const std::filesystem::path& path);
+
+/// The settings document as it stands: the one waiting to be written to `path`, else the text of
+/// the file (ReadStoredDocument, with its size limit). An error when neither is there or readable.
+[[nodiscard]] engine::Result<std::string> CurrentSettingsDocument(const std::filesystem::path& path);
 
 /// The player's notice for the last failed attempt ("进度无法保存（…）…"), once; empty when no
 /// attempt failed since the last call.

@@ -12,6 +12,7 @@
 #include "app/ScenarioRunner.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/storage/AtomicFile.h"
 #include "engine/storage/JsonRecord.h"
@@ -165,6 +166,22 @@ TEST(SettingsScreen, ClearSaveErasesTheRecordsOnlyOnceConfirmed) {
     EXPECT_EQ(*engine::ReadFile(p.dataFolder() / "Settings.json"), settingsBefore);
     EXPECT_EQ(StaticThings::offset, -7);
     EXPECT_EQ(p.Toasts().size(), 1u);
+}
+
+TEST(SettingsScreen, AnEraseThatCannotBeWrittenIsToldAsSuchNotAsDone) {
+    SceneProbe p("tovarin-settings");
+    StartOn(p);
+    p.Open("Settings");
+    // A folder where the preference file belongs makes its writes fail.
+    std::filesystem::remove_all(p.dataFolder() / "prefs.json");
+    std::filesystem::create_directories(p.dataFolder() / "prefs.json" / "in-the-way");
+    engine::LogCapture quiet;
+    p.Click("ClearSave");
+    p.Click("ClearSaveConfirm");
+    p.Frame();
+    const std::vector<std::string> toasts = p.Toasts();
+    ASSERT_EQ(toasts.size(), 1u);
+    EXPECT_NE(toasts[0].find("无法保存"), std::string::npos) << toasts[0];
 }
 
 TEST(SettingsScreen, PartsStayOnTheCanvasAndApartOnWideAndTallScreens) {

@@ -6,12 +6,15 @@
 #include <fstream>
 #include <iterator>
 
+#include "engine/core/Log.h"
 #include "engine/storage/JsonRecord.h"
 #include "engine/storage/PreferenceStore.h"
 #include "engine/tween/Tweens.h"
+#include "engine/ui/Text.h"
 #include "scenes/GameController.h"
 #include "settings/SettingsPanelFixture.h"
 #include "settings/SettingsWorld.h"
+#include "state/FreshRecords.h"
 #include "state/StaticThings.h"
 
 namespace settingstest {
@@ -27,6 +30,23 @@ std::string ReadText(const fs::path& p) {
 void WriteSettings(const fs::path& folder, const Settings& s) {
     fs::create_directories(folder);
     std::ofstream(folder / "Settings.json", std::ios::binary) << engine::ToJson(s);
+}
+
+// A folder standing where a stored file belongs makes every write of that file fail.
+void BlockFile(const fs::path& file) {
+    fs::remove_all(file);
+    fs::create_directories(file / "in-the-way");
+}
+
+bool SaveFailureShown(engine::Scene& scene) {
+    for (auto* text : scene.FindObjectsOfType<engine::Text>())
+        if (text->text().find("无法保存") != std::string::npos) return true;
+    return false;
+}
+
+void BuildScreenWithState(engine::Scene& s) {
+    tovarin::scenes::AddGameController(s);
+    BuildPanel(s);
 }
 
 Settings Stored() {
@@ -226,6 +246,57 @@ TEST(Setable, ClearSaveErasesTheProfileAndSaveButNotTheSettingsFileOrTheSharedSt
     EXPECT_TRUE(StaticThings::profile.Tags.empty());
     EXPECT_EQ(StaticThings::save.Scores.size(), 216u);
     EXPECT_EQ(ReadText(settings), before);
+}
+
+TEST(Setable, SettingsAFailedSaveLeftWaitingAreShownNotTheOlderFile) {
+    SettingsWorld w;
+    const fs::path file = w.dataFolder() / "Settings.json";
+    WriteSettings(w.dataFolder(), Stored());  // speed 150, offset 37, difficulty 0
+    w.Load([](engine::Scene& s) { tovarin::scenes::AddGameController(s); });
+    auto& state = w.Get<StaticThings>(tovarin::scenes::kGameControllerName);
+
+    // The player's change cannot be written, while the older file stays readable (as on a full
+    // disk): the folder in the way is swapped back for the older file after the failed write.
+    const std::string older = ReadText(file);
+    StaticThings::speed = 95;
+    StaticThings::offset = -10;
+    StaticThings::difficulty = 2;
+    engine::LogCapture quiet;
+    BlockFile(file);
+    state.SaveSettings();
+    fs::remove_all(file);
+    std::ofstream(file, std::ios::binary) << older;
+
+    EXPECT_EQ(ReadSettingsChart(), 2) << "the difficulty the selection screen opens";
+    w.Load([](engine::Scene& s) { BuildPanel(s); });
+    w.Frame(2);
+    EXPECT_EQ(w.Get<engine::Slider>("SpeedSlider").value(), 95);
+    EXPECT_EQ(w.Get<engine::Slider>("OffSlider").value(), -10);
+    EXPECT_EQ(StaticThings::speed, 95);
+    EXPECT_EQ(StaticThings::offset, -10) << "what leaving the screen stores";
+}
+
+TEST(Setable, ClearSaveThatCannotBeWrittenIsToldAndWrittenAtTheNextSceneChange) {
+    SettingsWorld w;
+    w.Load(BuildScreenWithState);
+    w.Frame();
+    StaticThings::profile.coins = 70;
+    w.Get<StaticThings>(tovarin::scenes::kGameControllerName).SaveProfile();
+    const fs::path prefs = w.dataFolder() / "prefs.json";
+    ASSERT_NE(ReadText(prefs).find("Profile"), std::string::npos);
+
+    engine::LogCapture quiet;
+    BlockFile(prefs);
+    EXPECT_FALSE(w.Get<Setable>("Setable").ClearSave());
+    w.Frame();
+    EXPECT_TRUE(SaveFailureShown(w.scene())) << "the player is told the erase was not written";
+
+    fs::remove_all(prefs);
+    w.Load(BuildScreenWithState);  // the next start-up load writes the erase
+    EXPECT_EQ(StaticThings::profile.coins, 0);
+    engine::PreferenceStore onDisk(w.dataFolder());
+    auto profile = engine::ParseRecord<Profile>(onDisk.GetString("Profile"), "Profile");
+    EXPECT_TRUE(!profile.ok() || profile->coins == 0) << "the erased profile must not come back from disk";
 }
 
 }  // namespace
