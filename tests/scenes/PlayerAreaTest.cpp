@@ -19,6 +19,7 @@
 #include "judge/GraphicRaycasterBug.h"
 #include "profile/CharacterChooser.h"
 #include "profile/PlayerInformation.h"
+#include "scenes/MainProfile.h"
 #include "state/Settings.h"
 #include "state/StaticThings.h"
 #include "state/StoredRecords.h"
@@ -267,6 +268,44 @@ TEST(Screens, TheirControlCanvasesAreHitTestedByTheGameRaycaster) {
     w.Frame();
     for (const char* overlay : {"PlayerBoard", "CharacterPanel"})
         EXPECT_TRUE(w.Find(overlay)->GetComponent<GraphicRaycasterBug>()) << overlay;
+}
+
+TEST(PlayerArea, TheBoardsAndTheChoosersPartsStayApartAndOnTheCanvasInBothShapes) {
+    using namespace tovarin::scenes;
+    auto overlap = [](const engine::Rect& a, const engine::Rect& b) {
+        return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+    };
+    auto inside = [](const engine::Rect& r, engine::Vector2 canvas) {
+        return r.x >= 0 && r.y >= 0 && r.x + r.width <= canvas.x && r.y + r.height <= canvas.y;
+    };
+    for (ScreenShape shape : {ScreenShape::Wide, ScreenShape::Tall}) {
+        const engine::Vector2 canvas = ReferenceOf(shape, kMenuReference);
+        const BoardPlan board = PlanBoard(shape);
+        const ChooserPlan chooser = PlanChooser(shape);
+        const std::vector<std::pair<const char*, UIBox>> groups[] = {
+            {{"card", board.card}, {"close", board.close}},
+            {{"back", chooser.back},
+             {"title", chooser.title},
+             {"stage", chooser.stage},
+             {"name", chooser.name},
+             {"bubble", chooser.bubble},
+             {"skin", chooser.skin},
+             {"buttons", chooser.buttons}},
+        };
+        const char* tag = shape == ScreenShape::Tall ? "tall " : "wide ";
+        for (const auto& parts : groups)
+            for (std::size_t i = 0; i < parts.size(); ++i) {
+                const engine::Rect r = RectIn(parts[i].second, canvas);
+                EXPECT_TRUE(inside(r, canvas)) << tag << parts[i].first;
+                for (std::size_t j = i + 1; j < parts.size(); ++j)
+                    EXPECT_FALSE(overlap(r, RectIn(parts[j].second, canvas))) << tag << parts[i].first << " / " << parts[j].first;
+            }
+        // Five buttons in rows of `columns` fit the grid's box.
+        const engine::Rect grid = RectIn(chooser.buttons, canvas);
+        const int rows = (5 + chooser.columns - 1) / chooser.columns;
+        EXPECT_LE(static_cast<float>(chooser.columns) * (chooser.buttonSize.x + 16) - 16, grid.width) << tag;
+        EXPECT_LE(static_cast<float>(rows) * (chooser.buttonSize.y + 16) - 16, grid.height) << tag;
+    }
 }
 
 }  // namespace
