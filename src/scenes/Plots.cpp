@@ -159,10 +159,12 @@ public:
         if (!any) return;
         xMin -= kNodeSize.x / 2 + kMapMargin, xMax += kNodeSize.x / 2 + kMapMargin;
         yMin -= kNodeSize.y / 2 + kMapMargin, yMax += kNodeSize.y / 2 + kMapMargin;
-        // At least the viewport's size, so that a small map stands in the middle of it.
+        // At least the viewport's size, so that a small map stands in the middle of it. A map
+        // no taller than its viewport scrolls sideways only, so the mouse wheel moves it along.
         if (auto* view = scroll ? scroll->gameObject().GetComponent<engine::RectTransform>() : nullptr) {
             const engine::Rect v = view->rect();
             const float growX = std::max(0.0f, v.width - (xMax - xMin)) / 2, growY = std::max(0.0f, v.height - (yMax - yMin)) / 2;
+            scroll->vertical = growY <= 0 && yMax - yMin > v.height + 0.5f;
             xMin -= growX, xMax += growX, yMin -= growY, yMax += growY;
         }
         const Vector2 size{xMax - xMin, yMax - yMin};
@@ -178,6 +180,8 @@ public:
                     r->SetAnchors(pivot, pivot);
                     r->SetAnchoredPosition(at);
                 }
+        // An axis that does not scroll keeps the map's middle in the middle of the view.
+        if (scroll && !scroll->vertical) rect->SetAnchoredPosition({rect->anchoredPosition().x, 0});
         if (scroll) scroll->SetNormalizedPosition({0, 0.5f});
     }
 };

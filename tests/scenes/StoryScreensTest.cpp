@@ -173,6 +173,23 @@ TEST(PlotsScreen, TheMapShowsOpenPlotsWithLinesToOpenChildrenOnly) {
     EXPECT_EQ(line, (std::vector<engine::Vector2>{{0, 0}, {600, -150}, {0, 0}}));
 }
 
+TEST(PlotsScreen, AMapWiderThanTheScreenScrollsByWheelAndDrag) {
+    StoryWorld w({1, 1, 1}, std::nullopt, 1080, 1920);  // 800 units of map in a 720-unit view
+    w.Open("Plots");
+    w.OpenMap();
+    engine::Transform& content = w.Find("Content")->transform();
+    const float start = content.localPosition().x;
+    w.backend().Inject(engine::MouseMoveEvent{{540, 1200}});
+    w.Frame();
+    w.backend().Inject(engine::MouseScrollEvent{{0, 1}});
+    w.Frame(2);
+    const float wheeled = content.localPosition().x;
+    EXPECT_LT(wheeled, start - 1) << "a plain wheel moves the map along";
+    w.Drag({300, 1200}, {400, 0});
+    w.RunFor(1);
+    EXPECT_GT(content.localPosition().x, wheeled + 1) << "a drag to the right brings the start back";
+}
+
 TEST(PlotsScreen, TheStartButtonStartsThePlotTappedLast) {
     struct Case {
         std::vector<const char*> taps;
