@@ -10,6 +10,7 @@
 #include "engine/storage/PreferenceStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "state/FreshRecords.h"
 #include "state/StaticThings.h"
@@ -38,7 +39,12 @@ const ClassCharacter* LoadSelected(TmpClassCharacter& cct, ClassCharacter& sc) {
 void Show(engine::Component& owner, const ClassCharacter& c, int skin) {
     engine::Transform& t = owner.transform();
     const engine::Vector3 p = t.localPosition();
-    t.SetLocalPosition({p.x, c.p_y, p.z});
+    if (auto* rect = engine::FindRectTransform(owner.gameObject())) {
+        // A UI object's layout owns its local x and y: move its anchored position by as much.
+        rect->SetAnchoredPosition(rect->anchoredPosition() + engine::Vector2{0, c.p_y - p.y});
+    } else {
+        t.SetLocalPosition({p.x, c.p_y, p.z});
+    }
     t.SetLocalScale({c.scale, c.scale, 1});
     auto* image = owner.GetComponent<engine::Image>();
     if (!image || skin < 0 || static_cast<std::size_t>(skin) >= c.skins.size()) return;

@@ -10,6 +10,7 @@
 #include "engine/storage/JsonRecord.h"
 #include "engine/storage/PreferenceStore.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/RawImage.h"
@@ -211,6 +212,7 @@ struct Chooser {
 
 Chooser MakeChooser(engine::Scene& s) {
     GameObject& root = engine::CreateUIObject(s, "Chooser");
+    root.AddComponent<engine::Canvas>();  // laid out every frame, as on a screen
     for (const char* n : {"Character_Name_Text", "talking-contain", "talking-containing"})
         engine::CreateUIObject(s, n, &root.transform()).AddComponent<engine::Text>();
     GameObject& picture = engine::CreateUIObject(s, "Character", &root.transform());
@@ -251,6 +253,7 @@ TEST(CharacterChooser, ShowsTheSelectedCharacterAndCyclesItsSkins) {
     c.chooser->LoadCharater();
     EXPECT_EQ(c.name->text(), "C1");
     EXPECT_FALSE(c.skin->interactable()) << "one skin: nothing to change";
+    w.Frame();  // the layout keeps the placement
     EXPECT_EQ(c.chooser->transform().localPosition().y, -10);
     EXPECT_EQ(c.chooser->transform().localScale(), (engine::Vector3{2, 2, 1}));
 }
