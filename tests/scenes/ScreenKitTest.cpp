@@ -9,7 +9,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Canvas.h"
+#include "engine/core/HeadlessBackend.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "scenes/Chapter.h"
 #include "scenes/Main.h"
 #include "scenes/Score.h"
@@ -150,6 +152,26 @@ TEST(ScreenKit, ResultsCardPanelAndBackStayApartAndOnTheCanvasOnEveryShape) {
             for (std::size_t j = i + 1; j < std::size(parts); ++j) EXPECT_FALSE(Overlap(parts[i], parts[j])) << tag << i << " / " << j;
         }
     }
+}
+
+TEST(ScreenKit, AScreenTurnedUprightTakesItsTallLayoutOnTheNextFrame) {
+    testsupport::SceneProbe probe("tovarin-kit");
+    probe.Start({.content = testsupport::Fixture("select/content"), .overlays = {testsupport::Fixture("menu")}});
+    probe.Open("Main");
+    probe.RunFor(1);  // after the controls' entrance
+    const Rect wide = probe.ScreenRect("ToChapter");
+    EXPECT_GT(wide.center().x, 640) << "wide: the controls stand right of the title";
+    auto* logo = probe.Find("Canvas/Title/Logo")->GetComponent<engine::Text>();
+    EXPECT_EQ(logo->alignment, engine::TextAnchor::MiddleLeft);
+
+    probe.backend().SetScreenSize(1080, 1920);
+    probe.Frame(2);
+    const Rect tall = probe.ScreenRect("ToChapter");
+    EXPECT_NEAR(tall.center().x, 540, 1) << "tall: the controls are centred";
+    EXPECT_GT(tall.width, wide.width) << "the canvas is 720 units wide on 1080 pixels";
+    EXPECT_EQ(logo->alignment, engine::TextAnchor::MiddleCenter);
+    const Rect toSettings = probe.ScreenRect("ToSettings");
+    EXPECT_GE(toSettings.yMin(), 0) << "the lowest control stays on screen";
 }
 
 TEST(ScreenKit, PicturesSliceBorderedSpritesAndTakeHitsOnlyWhenAsked) {
