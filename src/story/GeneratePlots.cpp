@@ -13,10 +13,7 @@
 
 namespace {
 
-template <class T>
-bool InRange(int index, const std::vector<T>& v) {
-    return index >= 0 && static_cast<std::size_t>(index) < v.size();
-}
+using tovarin::story::InRange;
 
 /// Whether the save record holds a score of at least 45000000 for `song` on difficulty 0, 1
 /// or 2.

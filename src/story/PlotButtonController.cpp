@@ -11,15 +11,7 @@
 #include "story/StoryData.h"
 #include "story/UILineRenderer.h"
 
-namespace {
-
-template <class T>
-engine::Handle<T> FindComponent(engine::Scene& s, const char* name) {
-    engine::GameObject* g = s.FindIncludingInactive(name);
-    return engine::Handle<T>(g ? g->GetComponent<T>() : nullptr);
-}
-
-}  // namespace
+using tovarin::story::FindComponent;
 
 void PlotButtonController::Start() {
     engine::Scene& s = scene();

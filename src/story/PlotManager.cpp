@@ -22,20 +22,12 @@ using Tovarin::Dialogue::Option;
 
 namespace {
 
+using tovarin::story::FindComponent;
+using tovarin::story::InRange;
+
 constexpr engine::Vector2 kOffScreenAtLoad{0, 10000};
 constexpr engine::Vector2 kOffScreenPerCurtain{0, 100000};
 constexpr engine::Vector3 kSoundPoint{0, 0, -10};
-
-template <class T>
-bool InRange(int index, const std::vector<T>& v) {
-    return index >= 0 && static_cast<std::size_t>(index) < v.size();
-}
-
-template <class T>
-engine::Handle<T> FindComponent(engine::Scene& s, const char* name) {
-    engine::GameObject* g = s.FindIncludingInactive(name);
-    return engine::Handle<T>(g ? g->GetComponent<T>() : nullptr);
-}
 
 engine::Animator* AnimatorOf(engine::Scene& s, const char* name) {
     engine::GameObject* g = s.FindIncludingInactive(name);

@@ -7,13 +7,31 @@
 // read, the copy the start-up load keeps (StaticThings::PlotList) stands in, so a screen never
 // works on an empty catalogue.
 
+#include <cstddef>
 #include <optional>
+#include <vector>
 
+#include "engine/core/GameObject.h"
+#include "engine/core/Object.h"
+#include "engine/core/Scene.h"
 #include "state/PlotRoot.h"
 #include "state/Profile.h"
 #include "state/Save.h"
 
 namespace tovarin::story {
+
+/// Whether `index` names an entry of `v`: the story data's indices are checked before use.
+template <class T>
+[[nodiscard]] bool InRange(int index, const std::vector<T>& v) {
+    return index >= 0 && static_cast<std::size_t>(index) < v.size();
+}
+
+/// The component T of the scene object `name` (active or not); empty when either is missing.
+template <class T>
+[[nodiscard]] engine::Handle<T> FindComponent(const engine::Scene& s, const char* name) {
+    engine::GameObject* g = s.FindIncludingInactive(name);
+    return engine::Handle<T>(g ? g->GetComponent<T>() : nullptr);
+}
 
 /// The preference entry "Profile" parsed; none when absent or unreadable.
 std::optional<Profile> ReadStoredProfile();

@@ -246,13 +246,15 @@ TEST(PlotsScreen, ArrowsHideAtTheEndsAndStoryModeReopensTheRememberedMap) {
     EXPECT_NE(w.Find("Plotbutton [0]"), nullptr);
     EXPECT_FALSE(w.AnimatorOf("PlotMap").IsInState("Hidden"));
 
-    // Back closes the map, then leaves for the main menu outside story mode.
+    // Back closes the map, then (here by Escape) leaves for the main menu outside story mode.
     w.RunFor(0.5);
     w.Click("Back");
     w.RunFor(0.5);
     EXPECT_TRUE(w.AnimatorOf("PlotMap").IsInState("Hidden"));
     EXPECT_EQ(w.scene().name(), "Plots");
-    w.Click("Back");
+    w.backend().Inject(engine::KeyEvent{engine::KeyCode::Escape, true});
+    w.Frame();
+    w.backend().Inject(engine::KeyEvent{engine::KeyCode::Escape, false});
     w.RunFor(1.2);
     EXPECT_EQ(w.scene().name(), "Main");
     EXPECT_FALSE(StaticThings::isPlotMode);
