@@ -260,7 +260,7 @@ TEST(LoopScenario, AStoryPlayerReadsTheDialoguePlaysItsChartAndComesBackToTheMap
     HitTheLoopChart(events);
     json probes = json::array({
         {{"frame", 60}, {"inScene", "Dialogue"}, {"object", "Name"}},
-        {{"frame", 300}, {"inScene", 3}, {"object", "BackGround"}},
+        {{"frame", 300}, {"inScene", 3}, {"object", "Video"}},
         {{"frame", 420}, {"inScene", "Plots"}, {"object", "Plotbutton [1]/RedDot"}},
         {{"frame", 420}, {"inScene", "Plots"}, {"object", "Canvas/PlotChapter/ChapAnim/BootButton/Image"}},
         {{"frame", 420}, {"inScene", "Plots"}, {"object", "PlotMap"}},
@@ -278,7 +278,7 @@ TEST(LoopScenario, AStoryPlayerReadsTheDialoguePlaysItsChartAndComesBackToTheMap
     const auto p = r.json()["probes"];
     ASSERT_EQ(p.size(), 5u) << p.dump();
     EXPECT_EQ(p[0]["text"], "");  // the title card is narration
-    EXPECT_TRUE(p[1]["found"]);
+    EXPECT_TRUE(p[1]["active"]) << "the first curtain plays its video";
     EXPECT_TRUE(p[2]["active"]) << "the plot opened by the result is marked";
     EXPECT_TRUE(p[3]["active"]) << "and so is the start button of its chapter";
     EXPECT_EQ(p[4]["alpha"], 1) << "the map reopened by itself";
