@@ -5,7 +5,6 @@
 // record when they load.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -15,25 +14,24 @@
 #include <string>
 #include <vector>
 
-#include "app/GameStatics.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioService.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/HeadlessBackend.h"
-#include "engine/runtime/Runtime.h"
 #include "engine/storage/JsonRecord.h"
 #include "engine/storage/PreferenceStore.h"
 #include "engine/ui/UIRaycaster.h"
 #include "engine/ui/UITestDriver.h"
 #include "scenes/SceneList.h"
 #include "scenes/Start.h"
-#include "scenes/TipsTemplate.h"
 #include "shell/AccountPlatform.h"
 #include "shell/LoadLogo.h"
 #include "shell/SceneTransitions.h"
 #include "state/StaticThings.h"
 #include "state/StoredRecords.h"
+#include "support/SceneProbe.h"
+#include "support/UiProbe.h"
 
 namespace {
 
@@ -52,69 +50,38 @@ struct Options {
 };
 
 /// A headless run of the title screen on a fresh data folder (or the one given).
-class StartWorld {
+class StartWorld : public testsupport::SceneProbe {
 public:
-    explicit StartWorld(Options o = {}, fs::path data = {}) {
-        tovarin::ResetGameStatics();
-        if (data.empty()) {
-            std::string pattern = (fs::temp_directory_path() / "tovarin-start-XXXXXX").string();
-            if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
-            folder_ = pattern;
-            data = folder_ / "data";
-        }
-        auto backend = std::make_unique<engine::HeadlessBackend>(o.width, o.height);
-        engine::RuntimeOptions ro;
-        ro.backend = std::move(backend);
-        ro.dataFolder = data;
-        ro.content.root = fs::path(TOVARIN_TEST_FIXTURES) / "state" / "content";
-        ro.targetFrameRate = 60;
-        runtime_ = std::make_unique<engine::Runtime>(std::move(ro));
-        tovarin::scenes::RegisterTipsTemplate(runtime_->content());
+    explicit StartWorld(Options o = {}, fs::path data = {}) : SceneProbe("tovarin-start") {
+        Start({.width = o.width,
+               .height = o.height,
+               .content = testsupport::Fixture("state/content"),
+               .scenes =
+                   [this](engine::SceneManager& scenes) {
+                       scenes.Register(tovarin::scenes::kStartBuildIndex, tovarin::scenes::kStartScene, tovarin::scenes::BuildStart);
+                       for (auto [index, name] : {std::pair{tovarin::scenes::kPlayingBuildIndex, "Playing"},
+                                                  std::pair{tovarin::scenes::kMainBuildIndex, "Main"}}) {
+                           scenes.Register(index, name, [this, name = std::string(name)](engine::Scene&) {
+                               loaded_.push_back({name, engine::Time::time()});
+                           });
+                       }
+                   },
+               .data = std::move(data)});
         std::vector<float> samples(44100, 0.2f);
         click_ = engine::AudioClip::FromSamples("Click", 1, 44100, std::move(samples));
-        runtime_->content().Register<engine::AudioClip>("Sounds/Click", std::const_pointer_cast<engine::AudioClip>(click_));
+        runtime().content().Register<engine::AudioClip>("Sounds/Click", std::const_pointer_cast<engine::AudioClip>(click_));
 
         // The background's frames: one small picture for all of them.
         auto frame = std::make_shared<engine::Sprite>(engine::Sprite::Create(engine::Texture::Create("frame", 16, 9)));
-        for (int k = 1; k <= LoadLogo::kFrames; ++k) runtime_->content().Register<engine::Sprite>(LoadLogo::PicturePath(k), frame);
+        for (int k = 1; k <= LoadLogo::kFrames; ++k) runtime().content().Register<engine::Sprite>(LoadLogo::PicturePath(k), frame);
 
-        auto& scenes = engine().scenes();
-        scenes.Register(tovarin::scenes::kStartBuildIndex, tovarin::scenes::kStartScene, tovarin::scenes::BuildStart);
-        for (auto [index, name] : {std::pair{tovarin::scenes::kPlayingBuildIndex, "Playing"}, std::pair{tovarin::scenes::kMainBuildIndex, "Main"}}) {
-            scenes.Register(index, name, [this, name = std::string(name)](engine::Scene&) {
-                loaded_.push_back({name, engine::Time::time()});
-            });
-        }
         AccountPlatform::Install(o.platform);
         if (o.policy) engine::PlayerPrefs::SetString("Policy", *o.policy);
-        if (o.profile) engine::PlayerPrefs::SetString("Profile", engine::ToJson(*o.profile));
-        EXPECT_TRUE(scenes.LoadNow(tovarin::scenes::kStartScene));
-        EXPECT_TRUE(StaticThings::contentError.empty()) << StaticThings::contentError;
-        Frame();
-    }
-    ~StartWorld() {
-        runtime_->Shutdown();
-        runtime_.reset();
-        tovarin::ResetGameStatics();
-        if (!folder_.empty()) {
-            std::error_code ec;
-            fs::remove_all(folder_, ec);
-        }
+        if (o.profile) Store("Profile", *o.profile);
+        Open(tovarin::scenes::kStartScene);
     }
 
-    engine::Engine& engine() { return runtime_->engine(); }
-    engine::Scene& scene() { return engine().activeScene(); }
-    const fs::path& data() const { return runtime_->dataFolder(); }
-    void Frame(int n = 1) { engine().RunFrames(n); }
-    void RunFor(double seconds) {
-        const double until = engine::Time::time() + seconds;
-        while (engine::Time::time() < until - 1e-9) Frame();
-    }
-    /// Presses the control by name through the UI hit test, as a finger would.
-    void Click(const std::string& name) {
-        engine::UIClickReport r = engine::ClickUIObject(engine(), name);
-        EXPECT_TRUE(r.clicked) << name << ": " << r.message;
-    }
+    fs::path data() const { return dataFolder(); }
     bool Shown(const std::string& path) {
         engine::GameObject* g = scene().FindIncludingInactive(path);
         EXPECT_NE(g, nullptr) << path;
@@ -143,10 +110,6 @@ public:
     };
     std::vector<Load> loaded_;
     engine::ClipPtr click_;
-
-private:
-    fs::path folder_;
-    std::unique_ptr<engine::Runtime> runtime_;
 };
 
 bool HasTag(const Profile& p, const std::string& tag) { return std::count(p.Tags.begin(), p.Tags.end(), tag) == 1; }
@@ -200,15 +163,16 @@ TEST(StartScene, FirstRunAsksForConsentUntilAgreedThenStartsTheIntroductionOnce)
 }
 
 TEST(StartScene, ConsentAndTheFirstRunTagLastIntoTheNextRun) {
-    fs::path folder;
+    // Three runs on one data folder, as a player's device keeps it.
+    const fs::path folder = testsupport::FreshTestFolder("tovarin-start") / "data";
     {
-        StartWorld w;
-        folder = w.data();
+        StartWorld w({}, folder);
         w.Click("TouchToStart");
         w.Click("Refuse");
     }
     {
         StartWorld w({}, folder);
+        EXPECT_EQ(engine::PlayerPrefs::GetString("Policy"), "false") << "the refusal is kept";
         w.Click("TouchToStart");
         EXPECT_TRUE(w.PanelsShown()) << "a refusal is asked again in a later run";
         w.Click("Agree");

@@ -48,6 +48,7 @@ void SceneProbe::WriteContent(const std::string& relative, const std::string& by
 }
 
 void SceneProbe::Start(ProbeSetup setup) {
+    data_ = setup.data;
     auto backend = std::make_unique<engine::HeadlessBackend>(setup.width, setup.height);
     backend_ = backend.get();
     engine::RuntimeOptions ro;

@@ -49,6 +49,9 @@ struct ProbeSetup {
     std::vector<std::filesystem::path> overlays;
     /// Registers the scenes of the build; none: every scene of the game.
     std::function<void(engine::SceneManager&)> scenes;
+    /// A data folder to use instead of the probe's own (a later run on an earlier run's data);
+    /// the probe leaves it in place when it goes.
+    std::filesystem::path data;
 };
 
 class SceneProbe {
@@ -60,7 +63,8 @@ public:
     SceneProbe& operator=(const SceneProbe&) = delete;
 
     const std::filesystem::path& folder() const { return folder_; }
-    std::filesystem::path dataFolder() const { return folder_ / "data"; }
+    /// The data folder: the probe's own, or the one Start was given.
+    std::filesystem::path dataFolder() const { return data_.empty() ? folder_ / "data" : data_; }
     /// The probe's own content overlay, searched first once anything is written there.
     std::filesystem::path contentFolder() const { return folder_ / "content"; }
     /// Writes a file of the data folder (folders made as needed); before Start.
@@ -119,7 +123,7 @@ public:
     }
 
 private:
-    std::filesystem::path folder_;
+    std::filesystem::path folder_, data_;
     bool ownContent_ = false;
     engine::HeadlessBackend* backend_ = nullptr;
     std::unique_ptr<engine::Runtime> runtime_;
