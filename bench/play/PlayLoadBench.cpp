@@ -14,7 +14,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "PlayContent.h"
@@ -25,6 +28,31 @@
 
 namespace {
 
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+struct FrameFigures {
+    double longest = 0, median = 0, load = 0, build = 0, first = 0;
+};
+
+/// The figures of one run's frame times (see the header comment); `clockStart` is the first
+/// frame in which the play clock ran.
+FrameFigures Figures(const std::vector<double>& frames, std::size_t clockStart) {
+    FrameFigures f;
+    f.load = frames[ChartLoader::kLoadFrame - 1];
+    f.first = frames.front();
+    for (std::size_t i = ChartLoader::kLoadFrame - 1; i < clockStart && i < frames.size(); ++i)
+        f.build = std::max(f.build, frames[i]);
+    std::vector<double> window(frames.begin() + (ChartLoader::kLoadFrame - 21), frames.end());
+    f.longest = *std::max_element(window.begin(), window.end());
+    std::nth_element(window.begin(), window.begin() + static_cast<std::ptrdiff_t>(window.size() / 2), window.end());
+    f.median = window[window.size() / 2];
+    return f;
+}
+
 constexpr int kWidth = 1280, kHeight = 720;
 
 void BM_StartChart(benchmark::State& state) {
@@ -32,8 +60,8 @@ void BM_StartChart(benchmark::State& state) {
     const playbench::ChartSize size{notes, notes / 5, 240000.0 * notes / 20000};
     playbench::Content(size);  // written before timing
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    std::vector<double> frames;
-    double longest = 0, median = 0, load = 0, build = 0, first = 0;
+    std::vector<double> frames, cpu;
+    FrameFigures wall, processor;
     for (auto _ : state) {
         state.PauseTiming();
         engine::SdlBackendOptions so;
@@ -61,16 +89,16 @@ void BM_StartChart(benchmark::State& state) {
         eng.scenes().LoadNow("Playing");
         playbench::ChooseChart(size, 2400);
         frames.clear();
-        bool clockRuns = false;
-        build = 0;
+        cpu.clear();
+        std::size_t clockStart = 0;
         for (int i = 0; i < 2000 && ChartLoader::runTime < 2000; ++i) {
             const auto t0 = std::chrono::steady_clock::now();
+            const double c0 = ThreadCpuMs();
             eng.Frame();
             backend->device().Finish();
-            const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-            frames.push_back(ms);
-            if (!clockRuns && ChartLoader::runTime > 0) clockRuns = true;
-            if (!clockRuns && i >= ChartLoader::kLoadFrame - 1) build = std::max(build, ms);
+            frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+            cpu.push_back(ThreadCpuMs() - c0);
+            if (!clockStart && ChartLoader::runTime > 0) clockStart = frames.size() - 1;
         }
         state.PauseTiming();
         playbench::CloseRuntime(runtime);
@@ -79,20 +107,18 @@ void BM_StartChart(benchmark::State& state) {
             state.SkipWithError("the play did not start");
             break;
         }
-        load = frames[ChartLoader::kLoadFrame - 1];
-        first = frames.front();
-        std::vector<double> window(frames.begin() + (ChartLoader::kLoadFrame - 21), frames.end());
-        longest = *std::max_element(window.begin(), window.end());
-        std::vector<double> sorted = std::move(window);
-        std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2), sorted.end());
-        median = sorted[sorted.size() / 2];
+        wall = Figures(frames, clockStart);
+        processor = Figures(cpu, clockStart);
     }
-    state.counters["longest_ms"] = longest;
-    state.counters["median_ms"] = median;
-    state.counters["ratio"] = longest / std::max(median, 1e-9);
-    state.counters["load_ms"] = load;
-    state.counters["build_ms"] = build;
-    state.counters["first_ms"] = first;
+    for (const auto& [suffix, f] : {std::pair{"", wall}, std::pair{"_cpu", processor}}) {
+        const std::string s = suffix;
+        state.counters["longest" + s + "_ms"] = f.longest;
+        state.counters["median" + s + "_ms"] = f.median;
+        state.counters["ratio" + s] = f.longest / std::max(f.median, 1e-9);
+        state.counters["load" + s + "_ms"] = f.load;
+        state.counters["build" + s + "_ms"] = f.build;
+        state.counters["first" + s + "_ms"] = f.first;
+    }
 }
 BENCHMARK(BM_StartChart)->Arg(2000)->Arg(20000)->Arg(200000)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -69,6 +69,28 @@ void ChartLoader::Start() {
     timer = 0;
     if (StaticThings::speed == 0) StaticThings::speed = 100;
     sw = GetComponent<StopwatchTimer>();
+    PrepareChart();
+}
+
+std::string ChartLoader::ChartPath() const {
+    const int d = StaticThings::difficulty;
+    if (d < 0 || d >= static_cast<int>(diffList.size())) return {};
+    return "Charts/" + StaticThings::choosedChart + "/" + diffList[static_cast<std::size_t>(d)];
+}
+
+void ChartLoader::PrepareChart() {
+    prepared_ = {};
+    engine::ContentStore* store = engine::ContentStore::Current();
+    std::string path = ChartPath();
+    if (!store || path.empty()) return;
+    // The store may be read from any thread; it outlives the scene, whose end waits for this.
+    prepared_ = std::async(std::launch::async, [store, path = std::move(path), prepare = prepareForChart]() mutable {
+        PreparedChart p{std::move(path), {}, {}, {}};
+        p.text = store->LoadText(p.path);
+        if (p.text) p.chart = tovarin::ParseChart(*p.text, p.path);
+        if (prepare && p.chart && *p.chart) p.atLoad = prepare(**p.chart);
+        return p;
+    });
 }
 
 void ChartLoader::CanUseWatch() {
@@ -107,6 +129,7 @@ void ChartLoader::Restart() {
     timer = 0;
     runTime = WaitingRunTime();
     StopPlay();
+    PrepareChart();
 }
 
 void ChartLoader::Fail(std::string message) {
@@ -130,14 +153,20 @@ void ChartLoader::LoadNote() {
     }
     totalNotes = 0;
 
-    const int d = StaticThings::difficulty;
-    if (d < 0 || d >= static_cast<int>(diffList.size())) {
-        Fail("chart \"" + StaticThings::choosedChart + "\": difficulty " + std::to_string(d) + " has no chart file (0 to 4)");
+    const std::string chartPath = ChartPath();
+    if (chartPath.empty()) {
+        Fail("chart \"" + StaticThings::choosedChart + "\": difficulty " + std::to_string(StaticThings::difficulty) +
+             " has no chart file (0 to 4)");
         return;
     }
-    const std::string chartPath = "Charts/" + StaticThings::choosedChart + "/" + diffList[static_cast<std::size_t>(d)];
+    // The chart read and parsed while waiting, if it is the one to load.
+    std::optional<PreparedChart> prepared;
+    if (prepared_.valid()) {
+        prepared = prepared_.get();
+        if (prepared->path != chartPath || !prepared->text) prepared.reset();
+    }
     const std::string musicPath = "Charts/" + StaticThings::choosedChart + "/audio";
-    std::optional<std::string> loaded = engine::Resources::LoadText(chartPath);
+    std::optional<std::string> loaded = prepared ? std::move(prepared->text) : engine::Resources::LoadText(chartPath);
     if (!loaded) {
         Fail(chartPath + ": the chart file is missing");
         return;
@@ -154,7 +183,8 @@ void ChartLoader::LoadNote() {
     }
     if (musicSelected) musicSelected->SetClip(ChartMusic);
 
-    engine::Result<ChartsParent> parsed = tovarin::ParseChart(text, chartPath);
+    engine::Result<ChartsParent> parsed =
+        prepared && prepared->chart ? std::move(*prepared->chart) : tovarin::ParseChart(text, chartPath);
     if (!parsed) {
         ChartMusic.reset();
         if (musicSelected) musicSelected->SetClip(nullptr);
@@ -180,6 +210,10 @@ void ChartLoader::LoadNote() {
         }
     }
     ClearCounters();
+    std::function<void()> atLoad = prepared && prepared->atLoad ? std::move(prepared->atLoad)
+                                   : prepareForChart                ? prepareForChart(*chart)
+                                                                    : nullptr;
+    if (atLoad) atLoad();
     if (onChartLoaded) {
         const std::shared_ptr<const ChartsParent> loaded = chart;
         onChartLoaded(*loaded);

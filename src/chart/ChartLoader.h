@@ -15,6 +15,10 @@
 // is kept, so the start is as before; a jump happens only after a stall or a seek. Headless,
 // the music runs on the engine's own clock and the reading is the stopwatch's.
 //
+// The chart is read and parsed on another thread while the loader waits (from its creation,
+// and again from Restart), and taken at the load frame (waiting for it then, if need be), so
+// the load frame does not stall on a long chart; what is loaded is the same as reading it then.
+//
 // Bad content: when the chart text or the music clip is missing, the chart is not valid JSON
 // or breaks the limits of the chart format (see chart/ChartCheck.h), the loader creates no
 // triangles, plays nothing and stays idle. `loadError` then holds one sentence naming the
@@ -36,7 +40,9 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "chart/ChartRecords.h"
@@ -44,6 +50,7 @@
 #include "engine/core/ClockFollower.h"
 #include "engine/core/Component.h"
 #include "engine/core/Template.h"
+#include "engine/storage/Result.h"
 
 namespace engine {
 class AudioSource;
@@ -84,6 +91,11 @@ public:
     /// Called once per good LoadNote with the chart, after the triangles are made and before
     /// they build: the scene makes what the chart will need in advance.
     std::function<void(const ChartsParent&)> onChartLoaded;
+    /// Work on the chart alone that the scene needs at the load (how many objects to make for
+    /// it): called with the parsed chart on the loading thread while the loader waits (or in
+    /// LoadNote when the chart was not read ahead), so it must touch nothing else; what it
+    /// returns is called in LoadNote, on the main thread, just before onChartLoaded.
+    std::function<std::function<void()>(const ChartsParent&)> prepareForChart;
 
     /// Gives `sw` a new stopwatch, resets and starts it (the play clock restarts from zero).
     void CanUseWatch();
@@ -112,6 +124,10 @@ public:
     static void ResetStatics();
 
 private:
+    /// The chart file of the shared state's chart and difficulty; empty for a bad difficulty.
+    [[nodiscard]] std::string ChartPath() const;
+    /// Starts reading and parsing the chart on another thread.
+    void PrepareChart();
     void Fail(std::string message);
     void PlayMusic();
     bool musicPaused_ = false;     // the loader paused the music (a resume continues it)
@@ -119,5 +135,12 @@ private:
     bool musicPlayedOut_ = false;  // the clip ended before the end mark was seen
     bool failed_ = false;
     engine::ClockFollower follower_;  // keeps the stopwatch on the music
+    struct PreparedChart {
+        std::string path;
+        std::optional<std::string> text;                // none: the file is missing
+        std::optional<engine::Result<ChartsParent>> chart;  // the text parsed and checked
+        std::function<void()> atLoad;                       // what prepareForChart returned
+    };
+    std::future<PreparedChart> prepared_;
     double heardSeconds_ = 0;         // the music's position at the last frame step
 };

@@ -51,6 +51,45 @@ float HoldScale(std::span<const FunctionClass> segments, float hold, float hit, 
     return ((seg->k * kHoldUnitsPerMs) * hold) * kHoldLengthScale * s / 100.0f;
 }
 
+SegmentIndex::SegmentIndex(std::span<const FunctionClass> segments) : segments_(segments) {
+    for (std::size_t i = 1; i < segments.size(); ++i) {
+        const float t = segments[i].startTime;
+        if (std::isnan(t) || (i > 1 && !(segments[i - 1].startTime <= t))) sorted_ = false;
+    }
+    if (!segments.empty())
+        earliest_ = &*std::min_element(segments.begin(), segments.end(), [](const FunctionClass& a, const FunctionClass& b) {
+            return a.startTime < b.startTime;
+        });
+}
+
+const FunctionClass* SegmentIndex::For(float t) const {
+    if (!sorted_) return SegmentFor(segments_, t);
+    if (std::isnan(t) || segments_.empty()) return nullptr;  // no startTime is <= NaN
+    // The last of the ordered segments starting at or before t comes after the default one
+    // in list order; without one, the default one if it has begun.
+    const auto rest = segments_.subspan(1);
+    const auto after = std::upper_bound(rest.begin(), rest.end(), t,
+                                        [](float time, const FunctionClass& s) { return time < s.startTime; });
+    if (after != rest.begin()) return &*(after - 1);
+    return segments_.front().startTime <= t ? &segments_.front() : nullptr;
+}
+
+const FunctionClass* SegmentIndex::ForOrFirst(float t) const {
+    const FunctionClass* s = For(t);
+    return s ? s : earliest_;
+}
+
+float SegmentIndex::LanePosition(float t, int speed) const {
+    const FunctionClass* s = ForOrFirst(t);
+    return LanePositionIn(s ? *s : FunctionClass{kDefaultSegmentStart, 1.0f, 0.0f}, t, speed);
+}
+
+float SegmentIndex::HoldScale(float hold, float hit, int speed) const {
+    const float s = static_cast<float>(speed);
+    if (segments_.empty()) return kHoldUnitsPerMs * hold * kHoldLengthScale * s / 100.0f;
+    return ((ForOrFirst(hit)->k * kHoldUnitsPerMs) * hold) * kHoldLengthScale * s / 100.0f;
+}
+
 float EarliestSegmentStart(std::span<const TriangleEvents> events) {
     float earliest = kDefaultSegmentStart;
     for (const TriangleEvents& e : events)

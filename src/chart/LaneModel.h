@@ -44,6 +44,25 @@ inline constexpr double kMaxTempoLines = 200000;
 /// k of the segment for `hit`; with no segments, 9 * hold * 0.02333 * speed / 100.
 [[nodiscard]] float HoldScale(std::span<const FunctionClass> segments, float hold, float hit, int speed);
 
+/// SegmentFor, LanePosition and HoldScale over one list of segments, each lookup a binary
+/// search instead of a walk of the whole list: for the many lookups of a triangle's build
+/// (O(notes x log segments)). The answers are exactly the functions' own; a list whose
+/// segments after the default one are not in startTime order is walked as they walk it.
+/// Keeps a view of `segments`, which must not change while the index is used.
+class SegmentIndex {
+public:
+    explicit SegmentIndex(std::span<const FunctionClass> segments);
+    [[nodiscard]] const FunctionClass* For(float t) const;
+    [[nodiscard]] float LanePosition(float t, int speed) const;
+    [[nodiscard]] float HoldScale(float hold, float hit, int speed) const;
+
+private:
+    [[nodiscard]] const FunctionClass* ForOrFirst(float t) const;
+    std::span<const FunctionClass> segments_;
+    bool sorted_ = true;                     // segments_[1..] in startTime order, no NaN
+    const FunctionClass* earliest_ = nullptr;  // the one starting first (for earlier times)
+};
+
 /// The accelerating approach curve E(v) = (2^(v / N) - 1) * 6 in float: E(0) = 0, E(N) = 6.
 [[nodiscard]] inline float AcceleratedDistance(float v, float N) { return (std::exp2(v / N) - 1.0f) * 6.0f; }
 

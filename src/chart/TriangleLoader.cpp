@@ -96,13 +96,14 @@ void TriangleLoader::AddTempoLine() {
         return;
     }
     tempoStore_.reserve(static_cast<std::size_t>(total));
+    const tovarin::SegmentIndex segments(FunctionList);
     int id = 0;
     for (const tovarin::TempoLineRun& run : runs) {
         for (int j = 0; static_cast<float>(j) < run.count; ++j) {
             ::NoteStatus line;
             line.hitTime = run.start + run.interval * static_cast<float>(j);
             line.leftTime = line.hitTime;
-            line.positionZ = line.hitTime == 0 ? 0.0f : SelfPosition(line.hitTime);
+            line.positionZ = line.hitTime == 0 ? 0.0f : segments.LanePosition(line.hitTime, StaticThings::speed);
             line.NoteID = id++;
             tempoStore_.push_back(std::move(line));
         }
@@ -115,6 +116,9 @@ void TriangleLoader::TriangleLoad() {
     SpeedFactor();
 
     const ChartList& entry = *entry_;
+    // SelfPosition and SelfHoldingScale, each a binary search over the segments.
+    const tovarin::SegmentIndex segments(FunctionList);
+    const auto position = [&](float hit) { return segments.LanePosition(hit, StaticThings::speed); };
     noteStore_.clear();
     noteStore_.reserve(entry.notesDown.size() + entry.notesLeft.size() + entry.notesRight.size() + entry.trNotes.size());
     int counter = 0;
@@ -126,11 +130,11 @@ void TriangleLoader::TriangleLoad() {
         r.positionX = n.hitLocationX;
         r.hitTime = r.leftTime = n.hitTime;
         r.NoteID = counter++;
-        r.positionZ = SelfPosition(n.hitTime);
+        r.positionZ = position(n.hitTime);
         if (r.kind == NoteKind::LN) {
             r.holdTime = n.holdTime;
-            r.endPosition = SelfPosition(n.hitTime + n.holdTime);
-            r.holdScale = SelfHoldingScale(n.holdTime, n.hitTime);
+            r.endPosition = position(n.hitTime + n.holdTime);
+            r.holdScale = segments.HoldScale(n.holdTime, n.hitTime, StaticThings::speed);
         }
         noteStore_.push_back(std::move(r));
     };
@@ -149,7 +153,7 @@ void TriangleLoader::TriangleLoad() {
         r.hitSide = side;
         r.hitTime = r.leftTime = n.hitTime;
         r.NoteID = counter++;
-        r.positionZ = SelfPosition(n.hitTime);
+        r.positionZ = position(n.hitTime);
         noteStore_.push_back(std::move(r));
     }
 

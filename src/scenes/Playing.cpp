@@ -196,11 +196,11 @@ constexpr int kMostPrewarmedPerTemplate = 256;
 constexpr int kTweensPerTriangle = 12;
 constexpr int kTweenHeadroom = 64;
 
-/// Bursts and markers for the chart's busiest moment, and tween room for the markers' flights,
-/// made when the chart is loaded: the play itself then creates none.
-void PrewarmHitEffects(engine::Scene& s, const PlayingAssets& assets, const ChartsParent& chart) {
-    const tovarin::HitEffectNeed need = tovarin::PeakHitEffects(
-        chart, {kBurstFlashSeconds, Hit::kLifetime, Hit::kFlickLifetime}, kMostPrewarmedPerTemplate);
+/// Bursts and markers for the chart's busiest moment (`need`, counted on the loading thread),
+/// and tween room for the markers' flights, made when the chart is loaded: the play itself
+/// then creates none.
+void PrewarmHitEffects(engine::Scene& s, const PlayingAssets& assets, const tovarin::HitEffectNeed& need,
+                       std::size_t triangles) {
     engine::ObjectPool& pool = engine::ObjectPool::Of(s);
     pool.Prewarm(s, *assets.burstTapPerfect, need.tapPerfect);
     pool.Prewarm(s, *assets.burstTapGood, need.tapGood);
@@ -212,7 +212,7 @@ void PrewarmHitEffects(engine::Scene& s, const PlayingAssets& assets, const Char
     if (auto* tweens = engine::Engine::Current().GetService<engine::TweenManager>()) {
         const std::size_t room = static_cast<std::size_t>(tweens->activeCount() + need.markerTap + need.markerFlick +
                                                           kTweenHeadroom) +
-                                 kTweensPerTriangle * chart.charts.size();
+                                 kTweensPerTriangle * triangles;
         tweens->Reserve(room);
     }
 }
@@ -245,7 +245,11 @@ void BuildPlaying(engine::Scene& s) {
     auto& loader = loaderObject.AddComponent<ChartLoader>();
     loader.Triangle = assets->triangle;
     loader.musicSelected = &music;
-    loader.onChartLoaded = [&s, assets](const ChartsParent& chart) { PrewarmHitEffects(s, *assets, chart); };
+    loader.prepareForChart = [&s, assets](const ChartsParent& chart) -> std::function<void()> {
+        const tovarin::HitEffectNeed need = tovarin::PeakHitEffects(
+            chart, {kBurstFlashSeconds, Hit::kLifetime, Hit::kFlickLifetime}, kMostPrewarmedPerTemplate);
+        return [&s, assets, need, triangles = chart.charts.size()] { PrewarmHitEffects(s, *assets, need, triangles); };
+    };
 
     // The chart's screen-effect timeline (story mode only): passes on the main camera, driven
     // by the clock the loader has just moved.
