@@ -1,10 +1,12 @@
 #include "story/GeneratePlots.h"
 
+
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/storage/JsonRecord.h"
 #include "engine/storage/PreferenceStore.h"
 #include "state/StaticThings.h"
+#include "state/StoredWrites.h"
 #include "state/Toast.h"
 #include "story/PlotButtonController.h"
 #include "story/RedDot.h"
@@ -25,12 +27,9 @@ bool Mastered(const Save& save, int song) {
     return false;
 }
 
-/// Writes the preference store to storage; a failure is logged (the store keeps the values and
-/// writes them with the next flush).
-void FlushPreferences() {
-    if (auto status = engine::PlayerPrefs::Save(); !status.ok())
-        engine::Log::Warning("plot map: the preferences could not be written: " + status.error());
-}
+/// Writes the preference store through the stored-state writer: a failed write stays in memory,
+/// is retried at the next save and scene change, and the player is told.
+void FlushPreferences() { tovarin::SaveStoredState(); }
 
 void Mark(int chapter, int branch) {
     if (RedDot::rd) RedDot::rd->SetMark(chapter, branch, true);

@@ -234,6 +234,13 @@ void PlotManager::ContinueDialog() {
 }
 
 void PlotManager::ApplyEventActions(const Event& e) {
+    ApplyEventEffects(e);
+    // The timed advance runs even when an effect above was refused, so a bad index in a timed
+    // event never leaves the dialogue waiting for a tap it ignores.
+    if (e.LastFor != -1) StartCoroutine(WaitForEvent(static_cast<float>(e.LastFor)));
+}
+
+void PlotManager::ApplyEventEffects(const Event& e) {
     if (e.Sound != -1) {
         if (!InRange(e.Sound, AudioList)) return Invalid("sound " + std::to_string(e.Sound) + " is not in the thread's Sounds");
         if (AudioList[static_cast<std::size_t>(e.Sound)])
@@ -281,7 +288,6 @@ void PlotManager::ApplyEventActions(const Event& e) {
         t.SetLocalScale({s0, s0, 1});
         twSc[slot] = engine::Tweens::LocalScale(t, engine::Vector3{s1, s1, 1}, static_cast<float>(sc[2])).SetEase(curve);
     }
-    if (e.LastFor != -1) StartCoroutine(WaitForEvent(static_cast<float>(e.LastFor)));
 }
 
 engine::Coroutine PlotManager::WaitForEvent(float t) {

@@ -96,6 +96,8 @@ public:
 private:
     void Choose(const Tovarin::Dialogue::Option& option);
     void ApplyEventActions(const Tovarin::Dialogue::Event& e);
+    /// The event's sound, picture and tweens; a bad index stops the rest of these (logged once).
+    void ApplyEventEffects(const Tovarin::Dialogue::Event& e);
     void AppendBacklog(const std::string& line);
     void GotoPlay();
     void ShowProblem(std::string why);

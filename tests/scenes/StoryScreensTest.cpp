@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/core/HeadlessBackend.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
@@ -152,6 +154,24 @@ TEST(PlotsScreen, RewardsOpenFromAScoreOnEasyToUltraAndAreAnnouncedOnce) {
         w.OpenMap();
         EXPECT_FALSE(w.Active("Plotbutton [1]/RedDot"));
     }
+}
+
+TEST(PlotsScreen, AnUnlockThatCannotBeStoredIsToldAndKept) {
+    StoryWorld w({1, 0, 0}, ScoresOfSong0({45'000'000, 0, 0, 0}));
+    // A folder where the preference file belongs makes every write of it fail.
+    std::filesystem::remove_all(w.dataFolder() / "prefs.json");
+    std::filesystem::create_directories(w.dataFolder() / "prefs.json" / "in-the-way");
+    engine::LogCapture quiet;
+    w.Open("Plots");
+    w.Frame(2);
+    EXPECT_EQ(StaticThings::profile.Plots, (std::vector<int>{1, 1, 1}));
+    bool told = false;
+    for (const std::string& t : w.Toasts()) told = told || t.find("进度无法保存") != std::string::npos;
+    EXPECT_TRUE(told) << "the player is told that the unlock could not be stored";
+    // Once the way is clear, the next scene change writes what was kept.
+    std::filesystem::remove_all(w.dataFolder() / "prefs.json");
+    w.Open("Plots");
+    EXPECT_EQ(w.Stored<Profile>("Profile")->Plots, (std::vector<int>{1, 1, 1}));
 }
 
 TEST(PlotsScreen, TheMapShowsOpenPlotsWithLinesToOpenChildrenOnly) {
@@ -365,14 +385,18 @@ TEST(DialogueScreen, AThreadPlaysThroughItsChoiceTimerAndCurtainsIntoTheChart) {
     w.RunFor(0.3);
     EXPECT_EQ(w.Line(), "没有选项");
     EXPECT_EQ(w.Find("Option [0]"), nullptr);
-    // A picture index outside the thread's characters stops that event's actions, not the line.
+    // A sound index outside the thread's sounds stops that event's actions, not its timed
+    // advance: the dialogue goes on by itself after LastFor.
     w.Advance();
     w.RunFor(0.2);
+    EXPECT_EQ(w.Line(), "坏声");
+    w.RunFor(1.0);
+    // A picture index outside the thread's characters stops that event's actions, not the line.
     EXPECT_EQ(w.Line(), "完");
 
     EXPECT_EQ(w.TextOf("Replay"),
               "\n序章\n晨光\n风声。\n<b>柚岚</b>   你好\n<color=#00FF7F> >>> 甲</color>\n<b>柚岚</b>   甲一\n<b>柚岚</b>   甲二"
-              "\n等三秒\n\n第二幕\n没有选项\n完");
+              "\n等三秒\n\n第二幕\n没有选项\n坏声\n完");
 
     // The last tap leads to the chart after the 0.5 s transition and remembers the dialogue.
     w.Advance();
