@@ -8,6 +8,10 @@ if(TOVARIN_SANITIZE)
   target_compile_options(tovarin_options INTERFACE
     -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(tovarin_options INTERFACE -fsanitize=address,undefined)
+  # Every program (not the libraries, or a program would get it twice) carries the sanitizer
+  # settings that keep the leak check at exit from crashing (see the file).
+  target_sources(tovarin_options INTERFACE
+    $<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:${PROJECT_SOURCE_DIR}/cmake/SanitizerDefaults.cpp>)
   # clang 14 cannot emit coroutines (timed sequences) instrumented for fuzzing coverage together
   # with UBSan's function-type check ("Cannot represent a difference across sections"), so clang
   # builds leave that one check out.
