@@ -29,6 +29,7 @@
 #include "judge/Hit.h"
 #include "judge/HitEffectNeed.h"
 #include "judge/Stats.h"
+#include "judge/TimingAnalysis.h"
 #include "scenes/PlayfieldCamera.h"
 #include "scenes/PlayingAnimations.h"
 #include "scenes/PlayingAssets.h"
@@ -292,6 +293,7 @@ void BuildPlaying(engine::Scene& s) {
 
     GameObject& statsObject = s.CreateGameObject("PlayStats");
     auto& stats = statsObject.AddComponent<Stats>();
+    statsObject.AddComponent<JudgedHitRecorder>();  // the results screen's timing analysis reads the play's judgments
     stats.Pause_ToPause = art.pauseIcon;
     stats.Pause_ContinuePlaying = art.continueIcon;
     stats.AP = assets->bannerAP;
