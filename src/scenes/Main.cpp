@@ -80,7 +80,8 @@ GameObject& MenuCard(Scene& s, engine::Transform& parent, const std::string& nam
     Label(UIObject(s, "Title", c, titleBox), title, 40, TextAnchor::LowerLeft).bold = true;
     const UIBox subtitleBox = Row(0.5f, 28).WithPivot(Anchor::TopLeft).InsetX(162, 58).Moved({0, -6});
     Label(UIObject(s, "Subtitle", c, subtitleBox), subtitle, 19, TextAnchor::UpperLeft, kDim);
-    GameObject& chevron = UIObject(s, "Chevron", c, Pinned(Anchor::Right, {-28, 0}, {44, 44}));
+    // Pivoted at its centre, so the mirroring that turns the back arrow round keeps it in place.
+    GameObject& chevron = UIObject(s, "Chevron", c, CentredAt(Anchor::Right, {-30, 0}, {44, 44}));
     chevron.transform().SetLocalScale({-1, 1, 1});
     Picture(chevron, own.backIcon, Color{1, 1, 1, 0.55f});
     return card;

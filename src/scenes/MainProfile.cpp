@@ -337,7 +337,8 @@ void BuildPlayerArea(Scene& s, GameObject& info, GameObject& companion, const So
     // The tap that opens the board: the whole card but for the name field, which lies above.
     GameObject& open = UIObject(s, "Open", p, Fill());
     Picture(open, nullptr, Color::Clear(), Hits::Take);
-    GameObject& chevron = UIObject(s, "Chevron", p, Pinned(Anchor::TopRight, {-14, -28}, {36, 36}));
+    // Pivoted at its centre, so the mirroring that turns the back arrow round keeps it in the card.
+    GameObject& chevron = UIObject(s, "Chevron", p, CentredAt(Anchor::TopRight, {-32, -46}, {36, 36}));
     chevron.transform().SetLocalScale({-1, 1, 1});
     Picture(chevron, own.backIcon, Color{1, 1, 1, 0.55f});
     Picture(UIObject(s, "Avatar", p, Pinned(Anchor::TopLeft, {18, -14}, {88, 88})), own.avatarIcon, Color{0.8f, 0.9f, 1, 1});

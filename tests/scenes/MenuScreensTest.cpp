@@ -16,11 +16,13 @@
 #include "engine/core/Input.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Transform.h"
 #include "engine/ui/Image.h"
 #include "scenes/SceneList.h"
 #include "state/StaticThings.h"
 #include "state/StoredRecords.h"
 #include "story/ChapterChoose.h"
+#include "support/UiProbe.h"
 
 namespace {
 
@@ -201,6 +203,17 @@ TEST(MainMenu, AControlWhoseScreenIsNotBuiltShowsComingSoonAndStays) {
     }
 }
 
+/// The shown objects under `g` (itself left out) whose rectangles reach outside `card`, by name.
+void CollectOutside(const engine::GameObject& g, const engine::Rect& card, std::vector<std::string>& outside) {
+    for (const engine::Transform* t : g.transform().children()) {
+        const engine::GameObject& child = t->gameObject();
+        if (!child.activeInHierarchy()) continue;
+        if (engine::FindRectTransform(child) && !Inside(testsupport::ScreenRectOf(&child, child.name), card))
+            outside.push_back(child.name);
+        CollectOutside(child, card, outside);
+    }
+}
+
 TEST(MainMenu, ControlsStayOnScreenAndApartOnWideAndTallScreens) {
     const std::vector<std::string> parts{"Canvas/Title/Logo", "Canvas/PlayerInfo", "Canvas/ToChapter", "Canvas/ToPlots",
                                          "Canvas/ToSettings"};
@@ -214,6 +227,12 @@ TEST(MainMenu, ControlsStayOnScreenAndApartOnWideAndTallScreens) {
             EXPECT_TRUE(Inside(a, full)) << parts[i];
             EXPECT_GT(a.height, static_cast<float>(screen.height) * 0.04f) << parts[i] << " is large enough to read and tap";
             for (std::size_t j = i + 1; j < parts.size(); ++j) EXPECT_FALSE(Overlap(a, w.ScreenRect(parts[j]))) << parts[i] << " / " << parts[j];
+        }
+        // Each card keeps its icon, texts and chevron inside its own edges.
+        for (const char* card : {"Canvas/PlayerInfo", "Canvas/ToChapter", "Canvas/ToPlots", "Canvas/ToSettings"}) {
+            std::vector<std::string> outside;
+            CollectOutside(*w.Find(card), w.ScreenRect(card), outside);
+            EXPECT_TRUE(outside.empty()) << card << ": " << testing::PrintToString(outside);
         }
     }
 }
