@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -181,6 +183,34 @@ TEST(ChartLoader, AChartWithoutNotesKeepsTheScoreAtZero) {
     EXPECT_EQ(w.loader->loadError, "");
     EXPECT_EQ(Stats::score, 0);
     EXPECT_TRUE(ChartLoader::CanPause);
+}
+
+TEST(ChartLoader, WhatTheSceneNeedsForTheChartIsCountedAheadAndMadeAtEachLoad) {
+    LoaderWorld w;
+    w.WriteContent("Charts/Demo/Easy.json", kTwoTriangles);
+    w.WriteMusic("Demo", 10.0);
+    std::atomic<int> counted = 0;
+    int made = 0, madeBeforeBuild = 0;
+    w.loader->prepareForChart = [&](const ChartsParent& chart) -> std::function<void()> {
+        counted += static_cast<int>(chart.charts.size());  // the loading thread: the chart alone
+        return [&] { ++made; };
+    };
+    w.loader->onChartLoaded = [&](const ChartsParent&) { madeBeforeBuild = made; };
+    for (int f = 0; f < ChartLoader::kLoadFrame - 1; ++f) w.Frame();
+    EXPECT_EQ(made, 0);
+    w.Frame();  // frame 120
+    EXPECT_EQ(w.loader->loadError, "");
+    EXPECT_EQ(w.Triangles(), 2);
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(madeBeforeBuild, 1) << "made before onChartLoaded";
+    EXPECT_EQ(counted, 2);
+
+    // Loaded again after a restart: read again, and made again.
+    w.loader->Restart();
+    for (int f = 0; f < ChartLoader::kLoadFrame; ++f) w.Frame();
+    EXPECT_EQ(w.loader->loadError, "");
+    EXPECT_EQ(made, 2);
+    EXPECT_EQ(counted, 4);
 }
 
 /// The engine's clock as a sound device whose crystal runs `ppm` fast would count it.
