@@ -103,7 +103,7 @@ endfunction()
 function(tovarin_bench name)
   cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${B_SOURCES})
-  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/bench/support)
   target_link_libraries(${name} PRIVATE tovarin_options ${B_LIBS} benchmark::benchmark)
 endfunction()
 

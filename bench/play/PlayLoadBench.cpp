@@ -20,11 +20,9 @@
 #include <utility>
 #include <vector>
 
+#include "OffscreenBackend.h"
 #include "PlayContent.h"
 #include "chart/ChartLoader.h"
-#include "engine/font/Font.h"
-#include "engine/platform/SdlBackend.h"
-#include "engine/ui/Text.h"
 
 namespace {
 
@@ -59,30 +57,17 @@ void BM_StartChart(benchmark::State& state) {
     const int notes = static_cast<int>(state.range(0));
     const playbench::ChartSize size{notes, notes / 5, 240000.0 * notes / 20000};
     playbench::Content(size);  // written before timing
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
     std::vector<double> frames, cpu;
     FrameFigures wall, processor;
     for (auto _ : state) {
         state.PauseTiming();
-        engine::SdlBackendOptions so;
-        so.window.width = kWidth;
-        so.window.height = kHeight;
-        so.window.hidden = true;
-        so.window.allowOffscreen = true;
-        so.virtualClock = true;
-        so.offscreenScreen = true;
-        auto made = engine::SdlBackend::Create(so);
-        if (!made.ok()) {
+        auto made = benchsupport::MakeOffscreenBackend(kWidth, kHeight);
+        if (!made) {
             state.SkipWithError("no GL ES 3.0 context offscreen");
             return;
         }
-        engine::SdlBackend* backend = made->get();
-        static auto font = engine::Font::OpenDefault();
-        if (font.ok()) {
-            backend->SetFont(*font);
-            engine::SetDefaultFontMetrics(*font);
-        }
-        auto runtime = playbench::OpenRuntime(size, std::move(made).value());
+        engine::SdlBackend* backend = made.get();
+        auto runtime = playbench::OpenRuntime(size, std::move(made));
         engine::Engine& eng = runtime->engine();
         state.ResumeTiming();
 

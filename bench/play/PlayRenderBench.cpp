@@ -15,13 +15,11 @@
 #include <fstream>
 #include <string>
 
+#include "OffscreenBackend.h"
 #include "PlayContent.h"
 #include "chart/ChartLoader.h"
-#include "engine/font/Font.h"
-#include "engine/platform/SdlBackend.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/PngImage.h"
-#include "engine/ui/Text.h"
 
 std::size_t AllocationCount();
 
@@ -41,30 +39,17 @@ void WritePicture(int laneLength) {
 
 void BM_PlayFrameDrawn(benchmark::State& state) {
     const int laneLength = static_cast<int>(state.range(0));
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    engine::SdlBackendOptions so;
-    so.window.width = kWidth;
-    so.window.height = kHeight;
-    so.window.hidden = true;
-    so.window.allowOffscreen = true;
-    so.virtualClock = true;
-    so.offscreenScreen = true;
-    auto made = engine::SdlBackend::Create(so);
-    if (!made.ok()) {
+    auto made = benchsupport::MakeOffscreenBackend(kWidth, kHeight);
+    if (!made) {
         state.SkipWithError("no GL ES 3.0 context offscreen");
         return;
     }
-    engine::SdlBackend* backend = made->get();
-    static auto font = engine::Font::OpenDefault();
-    if (font.ok()) {
-        backend->SetFont(*font);
-        engine::SetDefaultFontMetrics(*font);
-    }
+    engine::SdlBackend* backend = made.get();
     // The frames before the measured ones run without drawing.
     bool draw = false;
     backend->wantsFrame = [&draw] { return draw; };
     const playbench::ChartSize size{20000, 4000, 240000};
-    auto runtime = playbench::OpenRuntime(size, std::move(made).value());
+    auto runtime = playbench::OpenRuntime(size, std::move(made));
     engine::Engine& eng = runtime->engine();
     eng.scenes().LoadNow("Playing");
     playbench::ChooseChart(size, laneLength);

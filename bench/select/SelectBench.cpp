@@ -32,16 +32,15 @@
 #include <string>
 #include <vector>
 
+#include "OffscreenBackend.h"
 #include "app/GameStatics.h"
 #include "engine/core/Engine.h"
 #include "engine/core/HeadlessBackend.h"
 #include "engine/core/Log.h"
-#include "engine/font/Font.h"
 #include "engine/platform/SdlBackend.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/PngImage.h"
 #include "engine/runtime/Runtime.h"
-#include "engine/ui/Text.h"
 #include "scenes/SceneList.h"
 #include "select/Chosen.h"
 #include "state/StaticThings.h"
@@ -208,26 +207,13 @@ void BM_WheelFrame(benchmark::State& state) {
 
 void BM_OpenSelectionDrawn(benchmark::State& state) {
     const Catalogue c = MakeCatalogue(true);
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    engine::SdlBackendOptions so;
-    so.window.width = kWidth;
-    so.window.height = kHeight;
-    so.window.hidden = true;
-    so.window.allowOffscreen = true;
-    so.virtualClock = true;
-    so.offscreenScreen = true;
-    auto made = engine::SdlBackend::Create(so);
-    if (!made.ok()) {
+    auto made = benchsupport::MakeOffscreenBackend(kWidth, kHeight);
+    if (!made) {
         state.SkipWithError("no GL ES 3.0 context offscreen");
         return;
     }
-    engine::SdlBackend* backend = made->get();
-    static auto font = engine::Font::OpenDefault();
-    if (font.ok()) {
-        backend->SetFont(*font);
-        engine::SetDefaultFontMetrics(*font);
-    }
-    Screen s = Open(c, std::move(made).value());
+    engine::SdlBackend* backend = made.get();
+    Screen s = Open(c, std::move(made));
     const auto open = [&] {
         if (!s.eng().scenes().LoadNow("SongChoose")) return false;
         s.eng().Frame();

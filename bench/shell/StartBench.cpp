@@ -25,12 +25,11 @@
 #include <memory>
 #include <string>
 
+#include "OffscreenBackend.h"
 #include "engine/core/Engine.h"
 #include "engine/core/HeadlessBackend.h"
 #include "engine/core/Log.h"
-#include "engine/font/Font.h"
 #include "engine/platform/SdlBackend.h"
-#include "engine/ui/Text.h"
 #include "engine/runtime/Runtime.h"
 #include "scenes/SceneList.h"
 #include "scenes/Start.h"
@@ -94,28 +93,15 @@ double ResidentMegabytes() {
 
 void BM_TitleOnGpu(benchmark::State& state) {
     static Quiet quiet;
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    engine::SdlBackendOptions so;
-    so.window.width = 1280;
-    so.window.height = 720;
-    so.window.hidden = true;
-    so.window.allowOffscreen = true;
-    so.virtualClock = true;
-    so.offscreenScreen = true;
-    auto made = engine::SdlBackend::Create(so);
-    if (!made.ok()) {
+    auto made = benchsupport::MakeOffscreenBackend(1280, 720);
+    if (!made) {
         state.SkipWithError("no GL ES 3.0 context offscreen");
         return;
     }
-    engine::SdlBackend* backend = made->get();
-    static auto font = engine::Font::OpenDefault();
-    if (font.ok()) {
-        backend->SetFont(*font);
-        engine::SetDefaultFontMetrics(*font);
-    }
+    engine::SdlBackend* backend = made.get();
     backend->device().resources().SetResidentBudget(static_cast<std::size_t>(state.range(0)) << 20);
     const fs::path data = DataFolder();
-    auto runtime = OpenTitle(data, std::move(made).value());
+    auto runtime = OpenTitle(data, std::move(made));
     for (int i = 0; i < 2 * 166; ++i) runtime->engine().Frame();
     for (auto _ : state) {
         runtime->engine().Frame();
