@@ -45,8 +45,10 @@ TEST(SdlAudioDevice, RunsOnTheDummyDriverWithASmallPeriodAndInstallsItsClock) {
     EXPECT_LE(device.outputLatency(), 0.010);
     ASSERT_NE(device.clock(), nullptr);
 
+    // Up to 2 s for four periods (about 21 ms): the loop ends as soon as they are there, and a
+    // busy two-core machine can keep SDL's thread waiting far longer than a period.
     double last = 0;
-    for (int i = 0; i < 40 && device.clock()->periods() < 4; ++i) {
+    for (int i = 0; i < 400 && device.clock()->periods() < 4; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         const double now = mixer.clockSamples();
         EXPECT_GE(now, last);
