@@ -12,6 +12,6 @@ void CameraRender::Start() {
     if (rawImage) rawImage->texture = rendertexture;
 }
 
-void CameraRender::Update() {
+void CameraRender::LateUpdate() {
     if (camera) camera->Render();
 }

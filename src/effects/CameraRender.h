@@ -1,8 +1,10 @@
 #pragma once
 // Shows one camera's picture in another scene's view: at start it makes a screen-sized render
 // target with a 16-bit depth buffer, gives it to `camera` as its target and to the raw image on
-// its own object as its texture; every frame it makes `camera` render once. The camera is best
-// left disabled in the scene, so it draws only on this request.
+// its own object as its texture; every frame, after the frame's moves (LateUpdate), it makes
+// `camera` render once, so the picture shows the same frame as the rest of the screen. The
+// camera is best left disabled in the scene, so it draws only on this request; components that
+// frame it each LateUpdate go before this one in the scene.
 
 #include <memory>
 
@@ -22,5 +24,5 @@ public:
     engine::Handle<engine::Camera> camera;                 ///< set in the scene
 
     void Start() override;
-    void Update() override;
+    void LateUpdate() override;
 };

@@ -1,10 +1,13 @@
 #include "scenes/Settings.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <string>
 
 #include "chart/LaneModel.h"
+#include "effects/CameraRender.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/audio/AudioClip.h"
@@ -87,8 +90,10 @@ class CheckFraming final : public engine::Component {
 public:
     Handle<engine::Camera> camera;
     Handle<GameObject> stage;
+    Handle<engine::RawImage> view;  ///< the panel's picture of the camera's target
 
     void LateUpdate() override {
+        FitToTarget();
         const int n = StaticThings::noteDistance;
         float top = static_cast<float>(n / 6);
         if (StaticThings::isADNS && n != 0)
@@ -113,6 +118,20 @@ public:
                     t->SetLocalPosition({0, CheckOffset::kLineY - 0.1f, top / 2});
                 }
             }
+    }
+
+private:
+    /// The camera draws the largest centred part of its (screen-sized) target that has the
+    /// picture's shape, in whole pixels, and the picture shows just that part: the check looks
+    /// the same on a wide, a tall and a turned screen.
+    void FitToTarget() {
+        if (!camera) return;
+        const Vector2 target = camera->targetSize();
+        const float width = std::min(target.x, std::round(target.y * kCheckAspect));
+        const float height = std::min(target.y, std::round(target.x / kCheckAspect));
+        const engine::Rect part{std::floor((target.x - width) / 2), std::floor((target.y - height) / 2), width, height};
+        camera->SetPixelRect(part);
+        if (view) view->uvRect = {part.x / target.x, part.y / target.y, part.width / target.x, part.height / target.y};
     }
 };
 
@@ -324,12 +343,14 @@ GameObject& CheckStage(Scene& s, engine::RawImage& view) {
     cam.backgroundColor = kInk;
     cam.nearClipPlane = 1;
     cam.farClipPlane = 200;
-    cam.targetTexture = engine::RenderTexture::Create("CheckView", 768, 432);
-    view.texture = cam.targetTexture;
+    cam.SetEnabled(false);  // drawn by the picture's CameraRender, only while the panel is open
     auto& framing = eye.AddComponent<CheckFraming>();
     framing.camera = &cam;
     framing.stage = &stage;
-    eye.SetActive(false);  // draws only while the check is open
+    framing.view = &view;
+    eye.SetActive(false);  // frames the stage only while the check is open
+    // Added after the framing, so each frame's picture is taken once the stage is framed.
+    view.gameObject().AddComponent<CameraRender>().camera = &cam;
     return stage;
 }
 

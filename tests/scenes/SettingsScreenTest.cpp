@@ -10,12 +10,16 @@
 
 #include "PlaySupport.h"
 #include "app/ScenarioRunner.h"
+#include "effects/CameraRender.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Texture.h"
 #include "engine/storage/AtomicFile.h"
 #include "engine/storage/JsonRecord.h"
+#include "engine/ui/RawImage.h"
 #include "engine/ui/Slider.h"
 #include "scenes/ScreenKit.h"
 #include "scenes/Settings.h"
@@ -116,6 +120,48 @@ TEST(SettingsScreen, EscapeClosesAnOpenPanelBeforeItLeaves) {
     EXPECT_EQ(p.scene().Find("CheckStage/OffsetCheck"), nullptr) << "and stops when it closes";
     p.RunFor(1.5);
     EXPECT_EQ(p.scene().name(), "Settings");
+}
+
+TEST(SettingsScreen, TheCheckPanelShowsTheCheckCamerasScreenSizedPictureInItsOwnShape) {
+    struct Screen {
+        int width, height;
+    };
+    for (Screen size : {Screen{1280, 720}, Screen{1080, 1920}, Screen{2560, 1080}}) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        SceneProbe p("tovarin-settings");
+        StartOn(p, size.width, size.height);
+        p.Open("Settings");
+        p.Click("OpenCheck");
+        p.Frame();
+        engine::GameObject* view = p.Find("CheckView");
+        engine::GameObject* eye = p.scene().FindIncludingInactive("CheckCamera");
+        ASSERT_NE(view, nullptr);
+        ASSERT_NE(eye, nullptr);
+        auto* render = view->GetComponent<CameraRender>();
+        auto* picture = view->GetComponent<engine::RawImage>();
+        auto* camera = eye->GetComponent<engine::Camera>();
+        ASSERT_NE(render, nullptr);
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(render->camera.Get(), camera);
+        ASSERT_NE(render->rendertexture, nullptr);
+        EXPECT_EQ(camera->targetTexture, render->rendertexture);
+        EXPECT_EQ(picture->texture, render->rendertexture);
+        EXPECT_EQ(render->rendertexture->width(), size.width);
+        EXPECT_EQ(render->rendertexture->height(), size.height);
+        EXPECT_FALSE(camera->enabled()) << "drawn once a frame by CameraRender, not again by the frame's cameras";
+
+        // The camera draws a part of the target with the picture's shape, and the picture
+        // shows just that part: nothing is stretched on a tall or a very wide screen.
+        const engine::Rect drawn = camera->pixelRect();
+        const engine::Rect shown = p.ScreenRect("CheckView");
+        EXPECT_NEAR(drawn.width / drawn.height, shown.width / shown.height, 0.01f);
+        EXPECT_TRUE(drawn.width == size.width || drawn.height == size.height) << "as large as the target allows";
+        const engine::Rect uv = picture->uvRect;
+        EXPECT_NEAR(uv.x * size.width, drawn.x, 0.01f);
+        EXPECT_NEAR(uv.y * size.height, drawn.y, 0.01f);
+        EXPECT_NEAR(uv.width * size.width, drawn.width, 0.01f);
+        EXPECT_NEAR(uv.height * size.height, drawn.height, 0.01f);
+    }
 }
 
 TEST(SettingsScreen, ATapAnywhereOnTheCalibrationPanelOrSpaceTapsOnce) {
