@@ -162,7 +162,7 @@ MainPlan PlanMain(ScreenShape shape) {
                 .titleLine = Pinned(Anchor::Top, {0, -104}, {420, 12}),
                 .titleAlignment = TextAnchor::MiddleCenter,
                 .playerInfo = Pinned(Anchor::TopLeft, {40, -345}, {430, 210}),
-                .companion = Pinned(Anchor::TopRight, {-40, -330}, {200, 300}),
+                .companion = Pinned(Anchor::TopRight, {-40, -385}, {200, 260}),
                 .toChapter = Pinned(Anchor::Bottom, {0, 420}, {620, 210}),
                 .toPlots = Pinned(Anchor::Bottom, {0, 245}, {620, 160}),
                 .toSettings = Pinned(Anchor::Bottom, {0, 75}, {620, 150})};

@@ -228,6 +228,12 @@ TEST(MainMenu, ControlsStayOnScreenAndApartOnWideAndTallScreens) {
             EXPECT_GT(a.height, static_cast<float>(screen.height) * 0.04f) << parts[i] << " is large enough to read and tap";
             for (std::size_t j = i + 1; j < parts.size(); ++j) EXPECT_FALSE(Overlap(a, w.ScreenRect(parts[j]))) << parts[i] << " / " << parts[j];
         }
+        // The companion as drawn (the character list places its figure) stays clear of the tagline
+        // and of every control.
+        const engine::Rect figure = w.ScreenRect("Canvas/Companion/Character");
+        EXPECT_TRUE(Inside(figure, full));
+        for (const std::string& part : parts) EXPECT_FALSE(Overlap(figure, w.ScreenRect(part))) << "companion / " << part;
+        EXPECT_FALSE(Overlap(figure, w.ScreenRect("Canvas/Title/Tagline"))) << "companion / tagline";
         // Each card keeps its icon, texts and chevron inside its own edges.
         for (const char* card : {"Canvas/PlayerInfo", "Canvas/ToChapter", "Canvas/ToPlots", "Canvas/ToSettings"}) {
             std::vector<std::string> outside;
