@@ -27,6 +27,7 @@
 #include "scenes/GameController.h"
 #include "scenes/PlayingHud.h"
 #include "scenes/ScoreArt.h"
+#include "scenes/ScoreTiming.h"
 #include "scenes/SongChooseArt.h"
 #include "scenes/SongChooseLayout.h"
 #include "scenes/TransitionCover.h"
@@ -352,6 +353,8 @@ void BuildScore(Scene& s) {
     auto& intro = canvas.AddComponent<ScoreIntro>();
     intro.steps = {{&Group(card, 0), 0.1f, 0.45f, 1}, {&Group(panel, 0), 0.25f, 0.45f, 1},
                    {rank->GetComponent<engine::CanvasGroup>(), 0.6f, 0.4f, 1.45f}};
+
+    AddTimingAnalysis(s, canvas, panel);
 
     auto& results = canvas.AddComponent<ReadLastMark>();
     results.C_sigma = art.rankCSigma;

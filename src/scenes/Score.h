@@ -8,7 +8,8 @@
 // runs before the results are read), the labels "Pure Perfect", "Perfect", "Good", "Bad",
 // "Miss", "Combo", "Score", "New Score", "SongName", "Level", "Acc", "NewCoin", the images "Pingji"
 // and "AllPerfect" (transparent until a badge is earned), the canvas group "Best" (transparent
-// until the record is reached) and "Load" with its ToScene.
+// until the record is reached) and "Load" with its ToScene. After a play, "TimingButton" opens
+// the timing analysis on a canvas of its own (scenes/ScoreTiming.h).
 //
 // Wide screens put the card left of the panel; tall screens stack them, the return control
 // centred below.

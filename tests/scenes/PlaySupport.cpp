@@ -91,13 +91,19 @@ int Play::Count(const std::string& judgment) const {
     return n;
 }
 
-Play RunPlay(const json& scenario) {
+Play RunPlay(const json& scenario) { return RunPlayIn(scenario, FreshDataFolder()); }
+
+fs::path NewDataFolder() { return FreshDataFolder(); }
+
+Play RunPlayIn(const json& scenario, const fs::path& data, const std::vector<fs::path>& overlays) {
     Play p;
-    p.dataFolder = FreshDataFolder();
+    p.dataFolder = data;
     auto parsed = tovarin::app::ParseScenario(scenario.dump(), "test scenario");
     EXPECT_TRUE(parsed.ok()) << parsed.error();
     if (!parsed.ok()) return p;
-    tovarin::app::ScenarioRunner runner(std::move(*parsed), Setup(p.dataFolder, 1280, 720));
+    tovarin::app::ScenarioSetup setup = Setup(p.dataFolder, 1280, 720);
+    setup.content.overlays.insert(setup.content.overlays.begin(), overlays.begin(), overlays.end());
+    tovarin::app::ScenarioRunner runner(std::move(*parsed), std::move(setup));
     p.report = runner.Run();
     p.exitCode = runner.ExitCode();
     return p;

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/ScenarioRunner.h"
 
@@ -38,6 +39,11 @@ struct Play {
 
 /// Runs the scenario to its end.
 Play RunPlay(const json& scenario);
+/// The same on the data folder `data` (kept from an earlier run, to play again after it), with
+/// `overlays` searched before the packaged string table.
+Play RunPlayIn(const json& scenario, const std::filesystem::path& data, const std::vector<std::filesystem::path>& overlays = {});
+/// A fresh data folder for RunPlayIn, removed when the tests end.
+std::filesystem::path NewDataFolder();
 
 /// A runner for tests that look into the scene while it plays; headless unless a backend
 /// maker is given (pictures drawn by the real renderer).

@@ -57,6 +57,7 @@ Save SaveWith(int song, int difficulty, int score, float rank) {
 ScoreWorld::ScoreWorld(Play play) : SceneProbe("tovarin-score"), play_(std::move(play)) {
     Settings settings = tovarin::FirstRunSettings(4);
     settings.Auto = play_.autoPlay;
+    settings.Offset = play_.offset;
     WriteData("Settings.json", engine::ToJson(settings));
     // Only the results scene is real; where it leads stands empty.
     const bool storyMap = play_.storyMap;
@@ -76,6 +77,7 @@ ScoreWorld::ScoreWorld(Play play) : SceneProbe("tovarin-score"), play_(std::move
 
 void ScoreWorld::Apply() {
     PlayData::LM = play_.result;
+    PlayData::hits = play_.hits;
     StaticThings::chosenSongID = play_.song;
     StaticThings::difficulty = play_.difficulty;
     StaticThings::songLevel = play_.level;

@@ -12,8 +12,10 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "judge/LastMark.h"
+#include "judge/TimingAnalysis.h"
 #include "state/Profile.h"
 #include "state/Save.h"
 #include "support/SceneProbe.h"
@@ -32,6 +34,8 @@ struct Play {
     std::optional<Profile> profile;  ///< stored under "Profile"; none = first run
     std::optional<Save> save;        ///< stored under "save"; none = first run
     int width = 1280, height = 720;
+    std::vector<tovarin::JudgedHit> hits;  ///< the play's judgments (PlayData::hits)
+    int offset = 0;                        ///< the audio offset in "Settings.json"
 
     Play& Result(LastMark m) { result = std::move(m); return *this; }
     Play& Song(int s, int d, float l) { song = s, difficulty = d, level = l; return *this; }
@@ -43,6 +47,8 @@ struct Play {
     Play& WithProfile(Profile p) { profile = std::move(p); return *this; }
     Play& WithSave(Save s) { save = std::move(s); return *this; }
     Play& Screen(int w, int h) { width = w, height = h; return *this; }
+    Play& Judged(std::vector<tovarin::JudgedHit> h) { hits = std::move(h); return *this; }
+    Play& Offset(int ms) { offset = ms; return *this; }
 };
 
 /// A result: score, highest combo, perfects (pure ones among them), goods, bads and misses.
