@@ -92,6 +92,12 @@ fs::path Content(const ChartSize& size) {
     fs::create_directories(folder);
     std::ofstream(folder / "Ultra.json") << Chart(size).dump();
     WriteSilence(folder / "audio.wav", size.lengthMs / 1000 + 2);
+    if (size.idleEffects) {
+        json effects = json::array();
+        for (const char* type : {"Bloom", "Vignette", "Chromatic", "Grayscale"})
+            effects.push_back({{"st", 1e9}, {"et", 1e9 + 1000}, {"sv", 0}, {"ev", 1}, {"Type", type}, {"Ease", 0}});
+        std::ofstream(folder / "Effect.json") << json{{"Effects", effects}}.dump();
+    }
     return root;
 }
 

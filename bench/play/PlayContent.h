@@ -18,8 +18,11 @@ struct ChartSize {
     int notes = 20000;
     int events = 4000;
     double lengthMs = 240000;
+    /// An effect timeline ("Effect") whose effects are all due after the end, so that outside
+    /// story mode (and until then) every pass stays at strength 0.
+    bool idleEffects = false;
     /// The folder's name under "Charts/".
-    [[nodiscard]] std::string name() const { return "Bench" + std::to_string(notes); }
+    [[nodiscard]] std::string name() const { return "Bench" + std::to_string(notes) + (idleEffects ? "Fx" : ""); }
 };
 
 /// A content folder (made once per process) holding the chart `size`.

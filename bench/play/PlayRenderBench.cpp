@@ -2,7 +2,11 @@
 // machine without a GPU: Mesa's software renderer), waiting for the GPU: the whole engine
 // frame of bench_play plus drawing. The chart is bench_play's 20,000-note chart; the lane
 // length sets how many notes are on screen (the "onScreen" counter): 800, 2400 and 8000 give
-// about 100, 300 and 1,000. Counters per frame: draw calls, heap allocations.
+// about 100, 300 and 1,000. Counters per frame: draw calls, blits (image passes), heap
+// allocations.
+//
+// BM_PlayFrameDrawnIdleEffects: the same at lane length 2400 with an effect timeline of four
+// effects that stay at strength 0 (played outside story mode, its passes are attached at 0).
 //
 // With TOVARIN_BENCH_PICTURES=DIR set, the last frame of each case is written to
 // DIR/play-<lane length>.png, so pictures before and after a renderer change can be compared.
@@ -37,8 +41,7 @@ void WritePicture(int laneLength) {
         .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
 }
 
-void BM_PlayFrameDrawn(benchmark::State& state) {
-    const int laneLength = static_cast<int>(state.range(0));
+void PlayFrameDrawn(benchmark::State& state, int laneLength, bool idleEffects) {
     auto made = benchsupport::MakeOffscreenBackend(kWidth, kHeight);
     if (!made) {
         state.SkipWithError("no GL ES 3.0 context offscreen");
@@ -48,7 +51,7 @@ void BM_PlayFrameDrawn(benchmark::State& state) {
     // The frames before the measured ones run without drawing.
     bool draw = false;
     backend->wantsFrame = [&draw] { return draw; };
-    const playbench::ChartSize size{20000, 4000, 240000};
+    const playbench::ChartSize size{20000, 4000, 240000, idleEffects};
     auto runtime = playbench::OpenRuntime(size, std::move(made));
     engine::Engine& eng = runtime->engine();
     eng.scenes().LoadNow("Playing");
@@ -60,23 +63,28 @@ void BM_PlayFrameDrawn(benchmark::State& state) {
 
     std::size_t allocations = 0;
     std::int64_t frames = 0;
-    double drawCalls = 0;
+    double drawCalls = 0, blits = 0;
     for (auto _ : state) {
         const std::size_t before = AllocationCount();
         eng.Frame();
         allocations += AllocationCount() - before;
         backend->device().Finish();
         drawCalls += engine::Graphics::lastFrameStats().drawCalls;
+        blits += engine::Graphics::lastFrameStats().blits;
         ++frames;
     }
     const auto perFrame = [frames](double v) { return v / static_cast<double>(std::max<std::int64_t>(frames, 1)); };
     state.counters["drawCalls"] = perFrame(drawCalls);
+    state.counters["blits"] = perFrame(blits);
     state.counters["allocsPerFrame"] = perFrame(static_cast<double>(allocations));
     state.counters["onScreen"] = playbench::NotesOnScreen(eng);
-    WritePicture(laneLength);
+    WritePicture(laneLength + (idleEffects ? 1 : 0));
     playbench::CloseRuntime(runtime);
 }
+void BM_PlayFrameDrawn(benchmark::State& state) { PlayFrameDrawn(state, static_cast<int>(state.range(0)), false); }
+void BM_PlayFrameDrawnIdleEffects(benchmark::State& state) { PlayFrameDrawn(state, 2400, true); }
 BENCHMARK(BM_PlayFrameDrawn)->Arg(800)->Arg(2400)->Arg(8000)->Iterations(240)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlayFrameDrawnIdleEffects)->Iterations(240)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
