@@ -52,6 +52,9 @@ const std::vector<SharedStateField>& SharedStateFields() {
         {"isPlotMode", &S::isPlotMode},
         {"ToScene", &S::ToScene},
         {"SongToUnlock", &S::SongToUnlock},
+        {"showJudgeText", &S::showJudgeText},
+        {"showAccuracy", &S::showAccuracy},
+        {"showErrorBar", &S::showErrorBar},
     };
     return fields;
 }

@@ -20,6 +20,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Vector.h"
+
 enum class Judgment : std::uint8_t { PurePerfect, Perfect, Good, Bad, Miss };
 
 /// "purePerfect", "perfect", "good", "bad" or "miss".
@@ -33,6 +35,7 @@ struct JudgmentEntry {
     std::string_view noteType;  ///< "Tap", "Drag", "Flick", "LN", "TN" or "Other" (static text)
     Judgment judgment = Judgment::Miss;
     float leftTime = 0;         ///< the note's leftTime in the pass that judged it, ms
+    engine::Vector3 position;   ///< world position of the judged note (or of its triangle)
 };
 
 class JudgmentLog {

@@ -62,6 +62,7 @@ void CountJudgment(Judgment judgment, const NoteStatus& note, const engine::Comp
     e.noteType = NoteKindName(note.kind);
     e.judgment = judgment;
     e.leftTime = leftTime;
+    e.position = where.transform().position();
     JudgmentLog::Record(e);
 }
 

@@ -56,4 +56,14 @@ inline constexpr Color kErrorText{1.0f, 0.8f, 0.75f, 1};
 /// A control or caption shown at rest over the play field.
 inline constexpr Color kFaintWhite{1, 1, 1, 0.7f};
 
+/// Judgments during play (their captions and error-bar bands): pure perfect, perfect, good,
+/// bad, miss; and the early and late marks under a caption.
+inline constexpr Color kJudgePure{1.0f, 0.84f, 0.36f, 1};
+inline constexpr Color kJudgePerfect{0.52f, 0.84f, 1.0f, 1};
+inline constexpr Color kJudgeGood{0.48f, 0.9f, 0.52f, 1};
+inline constexpr Color kJudgeBad{1.0f, 0.56f, 0.3f, 1};
+inline constexpr Color kJudgeMiss{0.66f, 0.68f, 0.76f, 1};
+inline constexpr Color kEarly{0.7f, 0.62f, 1.0f, 1};
+inline constexpr Color kLate{1.0f, 0.48f, 0.55f, 1};
+
 }  // namespace tovarin::scenes::palette

@@ -30,6 +30,7 @@
 #include "judge/HitEffectNeed.h"
 #include "judge/Stats.h"
 #include "judge/TimingAnalysis.h"
+#include "scenes/PlayFeedback.h"
 #include "scenes/PlayfieldCamera.h"
 #include "scenes/PlayingAnimations.h"
 #include "scenes/PlayingAssets.h"
@@ -123,6 +124,9 @@ PlayHud LayOutHud(engine::Scene& s, ShapeLayout& layout, const PlayingAssets& as
     combo.AddComponent<engine::Animator>(ComboController());
     Label(placed("ComboLabel", &PlayingHudPlan::comboLabel), "COMBO", kComboLabelFont, engine::TextAnchor::MiddleCenter,
           kFaintWhite);
+
+    // Hit feedback: captions at the notes, the running accuracy, the hit-error bar.
+    AddPlayFeedback(s, c, placed("Accuracy", &PlayingHudPlan::accuracy), placed("HitErrorBar", &PlayingHudPlan::errorBar));
 
     const StringTable strings = StringTable::Load(StaticThings::profile.Language);
     // The pause panel, shown while paused: the field dimmed, and the continue button.

@@ -61,15 +61,19 @@ PlayingHudPlan PlanPlayingHud(ScreenShape shape) {
                 .score = Pinned(Anchor::TopRight, {-140, -22}, {400, 76}),
                 .pause = Pinned(Anchor::TopRight, {-28, -24}, {96, 96}),
                 .combo = Pinned(Anchor::Top, {0, -260}, {300, 106}).WithPivot(Anchor::Centre),
-                .comboLabel = Pinned(Anchor::Top, {0, -350}, {300, 36}).WithPivot(Anchor::Centre)};
+                .comboLabel = Pinned(Anchor::Top, {0, -350}, {300, 36}).WithPivot(Anchor::Centre),
+                .accuracy = Pinned(Anchor::TopRight, {-140, -100}, {400, 46}),
+                .errorBar = CentredAt(Anchor::Bottom, {0, 260}, {760, 64})};
     return {.progress = progress,
             .songInfo = Pinned(Anchor::TopLeft, {40, -20}, {560, 50}),
             .difficultyInfo = Pinned(Anchor::TopLeft, {40, -72}, {220, 38}),
             .difficultyNumber = Pinned(Anchor::TopLeft, {200, -72}, {120, 38}),
-            .score = Pinned(Anchor::TopRight, {-150, -16}, {460, 76}),
+            .score = Pinned(Anchor::TopRight, {-150, -16}, {340, 76}),
             .pause = Pinned(Anchor::TopRight, {-36, -20}, {96, 96}),
             .combo = Pinned(Anchor::Left, {160, 36}, {240, 106}).WithPivot(Anchor::Centre),
-            .comboLabel = Pinned(Anchor::Left, {160, -56}, {240, 36}).WithPivot(Anchor::Centre)};
+            .comboLabel = Pinned(Anchor::Left, {160, -56}, {240, 36}).WithPivot(Anchor::Centre),
+            .accuracy = Pinned(Anchor::TopRight, {-510, -30}, {220, 50}),
+            .errorBar = CentredAt(Anchor::Bottom, {0, 70}, {760, 64})};
 }
 
 engine::Rect CoverUv(float textureAspect, float boxAspect) {

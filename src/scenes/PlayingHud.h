@@ -46,8 +46,12 @@ inline constexpr engine::Vector2 kPlayingReference{1920, 1080};
 /// Wide: song and difficulty upper left, score and pause upper right, the combo counter at the
 /// middle of the left edge. Tall: the same top row, narrower, and the combo counter centred in
 /// the band between the top row and the play field.
+///
+/// The hit feedback (PlayFeedback.h): the running accuracy left of the score when wide and
+/// under it when tall, and the hit-error bar centred under the play field.
 struct PlayingHudPlan {
     UIBox progress, songInfo, difficultyInfo, difficultyNumber, score, pause, combo, comboLabel;
+    UIBox accuracy, errorBar;
 };
 [[nodiscard]] PlayingHudPlan PlanPlayingHud(ScreenShape shape);
 

@@ -77,6 +77,7 @@ constexpr float kBelowLine = 0.12f;
 
 constexpr float kRowHeight = 86;
 constexpr float kCardTitle = 58;
+constexpr float kFeedbackSwitchHeight = 92;
 constexpr const char* kToastClearSave = "存档已清除：玩家资料与成绩将在下次读取时重新开始";
 
 const SettingsArt* g_art = nullptr;  // only while a scene is being built
@@ -183,6 +184,8 @@ struct SettingsScreenParts {
     GameObject& checkPanel;
     GameObject& guidePanel;
     GameObject& dialog;
+    GameObject& openFeedback;
+    GameObject& feedbackPanel;
     GameObject& load;
 };
 
@@ -440,6 +443,8 @@ SettingsScreenParts LayOut(Scene& s) {
     layout.Place(accelerate, wide.accelerate, tall.accelerate);
     GameObject& clearSave = Control(s, "ClearSave", c, wide.clearSave, "清除存档", kMagenta.WithAlpha(0.55f));
     layout.Place(clearSave, wide.clearSave, tall.clearSave);
+    GameObject& openFeedback = Control(s, "OpenFeedback", c, wide.openFeedback, "打击反馈", kTeal.WithAlpha(0.6f));
+    layout.Place(openFeedback, wide.openFeedback, tall.openFeedback);
 
     // The offset check.
     GameObject* checkCard = nullptr;
@@ -521,8 +526,31 @@ SettingsScreenParts LayOut(Scene& s) {
     Control(s, "ClearSaveCancel", dk, Pinned(Anchor::Bottom, {140, 26}, {240, 64}), "取消", kBlue.WithAlpha(0.85f));
     dialog.SetActive(false);
 
+    // What play shows of each hit: three switches.
+    GameObject* feedbackCard = nullptr;
+    GameObject& feedbackPanel = Dialog(s, "FeedbackPanel", c, layout, wide, tall, "打击反馈  HIT FEEDBACK", feedbackCard);
+    Transform& fk = feedbackCard->transform();
+    Label(UIObject(s, "Hint", fk, Row(1, 30).WithPivot(Anchor::Top).InsetX(36, 36).Moved({0, -72})),
+          "游玩时显示每次击打的判定与时机", 18, TextAnchor::MiddleLeft, kDim);
+    const struct {
+        const char* name;
+        const char* title;
+        const char* hint;
+    } feedbackSwitches[] = {{"JudgeText", "判定文字", "PURE PERFECT … MISS  ·  EARLY / LATE"},
+                            {"ShowAccuracy", "实时准确率", "ACCURACY  ·  分数旁"},
+                            {"HitErrorBar", "误差条", "HIT ERROR BAR  ·  轨道下方"}};
+    for (int i = 0; i < 3; ++i) {
+        const UIBox box = Row(1, kFeedbackSwitchHeight).WithPivot(Anchor::Top).InsetX(36, 36).Moved(
+            {0, -120 - i * (kFeedbackSwitchHeight + 16)});
+        GameObject& sw = Switch(s, feedbackSwitches[i].name, fk, feedbackSwitches[i].title, feedbackSwitches[i].hint);
+        Place(sw, box);
+    }
+    Control(s, "CloseFeedback", fk, Pinned(Anchor::Bottom, {0, 26}, {240, 64}), "返回", kBlue.WithAlpha(0.85f));
+    feedbackPanel.SetActive(false);
+
     s.CreateGameObject("Settings").AddComponent<Setable>();
-    return {layout, back, openCheck, openGuide, clearSave, checkPanel, guidePanel, dialog, AddTransitionCover(s)};
+    return {layout,    back,   openCheck,    openGuide,     clearSave,
+            checkPanel, guidePanel, dialog, openFeedback, feedbackPanel, AddTransitionCover(s)};
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -588,7 +616,7 @@ void Wire(Scene& s, SettingsScreenParts& p, Return back) {
 
     auto& screen = p.layout.gameObject().AddComponent<SettingsScreen>();
     screen.leave = leave;
-    screen.panels = {&p.dialog, &p.guidePanel, &p.checkPanel};
+    screen.panels = {&p.dialog, &p.feedbackPanel, &p.guidePanel, &p.checkPanel};
     Handle<SettingsScreen> scr = &screen;
 
     // Sounds: the calibration's guide, the check's test and hit sounds.
@@ -714,6 +742,14 @@ void Wire(Scene& s, SettingsScreenParts& p, Return back) {
         scr->Close(*dialog);
     });
 
+    Handle<GameObject> feedbackPanel = &p.feedbackPanel;
+    OnClick(p.openFeedback, [feedbackPanel] {
+        if (feedbackPanel) feedbackPanel->SetActive(true);
+    });
+    OnClick(ChildOf(p.feedbackPanel, "Card/CloseFeedback"), [scr, feedbackPanel] {
+        if (scr && feedbackPanel) scr->Close(*feedbackPanel);
+    });
+
     screen.onClose = [stopCheck, checkPanel](GameObject& panel) {
         if (checkPanel && &panel == checkPanel.Get()) stopCheck();
     };
@@ -741,13 +777,14 @@ SettingsPlan PlanSettings(ScreenShape shape) {
     if (shape == ScreenShape::Tall) {
         const Vector2 sw{312, 88};
         return {.back = Pinned(Anchor::TopLeft, {32, -56}, {84, 84}),
-                .heading = Pinned(Anchor::TopLeft, {136, -50}, {540, 96}),
+                .heading = Pinned(Anchor::TopLeft, {136, -50}, {340, 96}),
                 .timing = Pinned(Anchor::Top, {0, -170}, {656, 420}),
                 .display = Pinned(Anchor::Top, {0, -606}, {656, 424}),
                 .autoPlay = Pinned(Anchor::Top, {-172, -1048}, sw),
                 .hitSounds = Pinned(Anchor::Top, {172, -1048}, sw),
                 .accelerate = Pinned(Anchor::Top, {-172, -1150}, sw),
                 .clearSave = Pinned(Anchor::Top, {172, -1150}, sw),
+                .openFeedback = Pinned(Anchor::TopRight, {-32, -62}, {196, 72}),
                 .dialog = At({0, 0}, {660, 760}),
                 .checkView = Pinned(Anchor::Top, {0, -150}, {588, 588 / kCheckAspect})};
     }
@@ -760,6 +797,7 @@ SettingsPlan PlanSettings(ScreenShape shape) {
             .hitSounds = Pinned(Anchor::Bottom, {-124, 24}, sw),
             .accelerate = Pinned(Anchor::Bottom, {194, 24}, sw),
             .clearSave = Pinned(Anchor::Bottom, {477, 24}, {230, 92}),
+            .openFeedback = Pinned(Anchor::TopRight, {-48, -34}, {230, 72}),
             .dialog = At({0, 0}, {900, 640}),
             .checkView = Pinned(Anchor::Top, {0, -110}, {600, 600 / kCheckAspect})};
 }

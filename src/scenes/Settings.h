@@ -11,7 +11,9 @@
 // "sp", "ms2"; the switches "Auto", "SE", "AddNoteSpeed"; the controls "OpenCheck",
 // "OpenGuide" and "ClearSave"; the panels "CheckPanel" (the offset check, "CloseCheck"),
 // "GuidePanel" (the calibration: "GuideStart", "GuideTap", "Progress", "Shower",
-// "GuideResult", "CloseGuide") and "ClearSaveDialog" ("ClearSaveConfirm", "ClearSaveCancel").
+// "GuideResult", "CloseGuide"), "ClearSaveDialog" ("ClearSaveConfirm", "ClearSaveCancel") and
+// "FeedbackPanel" (opened by "OpenFeedback": the switches "JudgeText", "ShowAccuracy",
+// "HitErrorBar", "CloseFeedback").
 // "CheckStage" and "CheckCamera" draw the check into the panel's picture. "Settings" carries
 // Setable; "Load" is the transition cover.
 //
@@ -37,6 +39,7 @@ struct SettingsPlan {
     UIBox back, heading;
     UIBox timing, display;           ///< the two cards of sliders
     UIBox autoPlay, hitSounds, accelerate, clearSave;
+    UIBox openFeedback;              ///< opens the hit-feedback panel
     UIBox dialog;                    ///< the card of the check, the calibration and the confirmation
     UIBox checkView;                 ///< the check's picture inside the dialog card
 };

@@ -85,6 +85,9 @@ void Setable::FindControls() {
     Auto = Control<engine::Toggle>(s, "Auto");
     SE = Control<engine::Toggle>(s, "SE");
     ADNS = Control<engine::Toggle>(s, "AddNoteSpeed");
+    JudgeText = Control<engine::Toggle>(s, "JudgeText");
+    ShowAccuracy = Control<engine::Toggle>(s, "ShowAccuracy");
+    HitErrorBar = Control<engine::Toggle>(s, "HitErrorBar");
 }
 
 void Setable::Load(const Settings& s) {
@@ -104,6 +107,9 @@ void Setable::Load(const Settings& s) {
     on(Auto, s.Auto);
     on(SE, s.SE);
     on(ADNS, s.ADNS);
+    on(JudgeText, s.JudgeText);
+    on(ShowAccuracy, s.ShowAccuracy);
+    on(HitErrorBar, s.HitErrorBar);
 }
 
 void Setable::Start() {
@@ -130,6 +136,9 @@ void Setable::Update() {
     if (Auto) StaticThings::isAutoPlay = Auto->isOn();
     if (SE) StaticThings::isSE = SE->isOn();
     if (ADNS) StaticThings::isADNS = ADNS->isOn();
+    if (JudgeText) StaticThings::showJudgeText = JudgeText->isOn();
+    if (ShowAccuracy) StaticThings::showAccuracy = ShowAccuracy->isOn();
+    if (HitErrorBar) StaticThings::showErrorBar = HitErrorBar->isOn();
 }
 
 bool Setable::ClearSave() {

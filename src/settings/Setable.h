@@ -20,6 +20,9 @@
 // | Auto         | "Auto"                 | toggle  | isAutoPlay                  |        |
 // | SE           | "SE"                   | toggle  | isSE                        |        |
 // | ADNS         | "AddNoteSpeed"         | toggle  | isADNS                      |        |
+// | JudgeText    | "JudgeText"            | toggle  | showJudgeText               |        |
+// | ShowAccuracy | "ShowAccuracy"         | toggle  | showAccuracy                |        |
+// | HitErrorBar  | "HitErrorBar"          | toggle  | showErrorBar                |        |
 
 #include <optional>
 #include <string>
@@ -49,6 +52,9 @@ public:
     engine::Handle<engine::Toggle> Auto;
     engine::Handle<engine::Toggle> SE;
     engine::Handle<engine::Toggle> ADNS;
+    engine::Handle<engine::Toggle> JudgeText;
+    engine::Handle<engine::Toggle> ShowAccuracy;
+    engine::Handle<engine::Toggle> HitErrorBar;
 
     /// Finds the controls and loads them.
     void Start() override;

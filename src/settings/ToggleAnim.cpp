@@ -29,6 +29,8 @@ void ToggleAnim::Awake() {
     Off = ChildComponent<engine::Image>(transform(), "Off");
     text = ChildComponent<engine::Text>(transform(), "Display");
     if (toggle) toggle->onValueChanged.AddListener(*this, [this](bool) { OnToggleValueChanged(toggle && toggle->isOn()); });
+    // A switch on a panel that opens later wakes after its toggle was loaded: show that state.
+    if (toggle && toggle->isOn()) OnToggleValueChanged(true);
 }
 
 void ToggleAnim::Slide(engine::Image& knob, engine::Vector3 to) {

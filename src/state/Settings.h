@@ -23,7 +23,12 @@ struct Settings {
     bool Auto = false;                ///< auto play
     bool SE = false;                  ///< hit sound effects
     bool ADNS = false;                ///< accelerating note approach
+    // Hit feedback during play. Files written before these keys existed load with these values.
+    bool JudgeText = true;            ///< the judgment text at each judged note, with early/late
+    bool ShowAccuracy = true;         ///< the running accuracy beside the score
+    bool HitErrorBar = false;         ///< the hit-error bar under the play field
 
     TOVARIN_RECORD(Settings, SongSelected, EachSongID, EachPlotID, EachChapterID, CharaSkin, Offset, ShowNotesOffset,
-                   Speed, BackGroundLight, TempoLineLight, Chart, NoteDistance, Auto, SE, ADNS)
+                   Speed, BackGroundLight, TempoLineLight, Chart, NoteDistance, Auto, SE, ADNS, JudgeText,
+                   ShowAccuracy, HitErrorBar)
 };

@@ -111,6 +111,9 @@ void StaticThings::ResetStatics() {
     isAutoPlay = false;
     isSE = false;
     isADNS = false;
+    showJudgeText = true;
+    showAccuracy = true;
+    showErrorBar = false;
     offset = 0;
     shownotesoffset = 0;
     backgroundLight = 0;

@@ -3,7 +3,7 @@
 // component that refreshes them from storage when a scene that carries it is created.
 //
 // Every static starts at its process-start value (zero, empty or false; −1 for the two "none"
-// values ToScene and SongToUnlock) and ResetStatics() puts it back there, so that tests can run
+// values ToScene and SongToUnlock; true for the feedback switches showJudgeText and showAccuracy) and ResetStatics() puts it back there, so that tests can run
 // many plays in one process.
 //
 // The start-up load runs in Awake, so on the object named "GameController" of every scene that
@@ -75,6 +75,10 @@ public:
     inline static bool isPlotMode = false;
     inline static int ToScene = -1;                 ///< one-shot redirection; −1 = none
     inline static int SongToUnlock = -1;            ///< song the next high score unlocks; −1 = none
+    // Hit feedback during play (scenes/PlayFeedback.h); the first two start on.
+    inline static bool showJudgeText = true;        ///< judgment text with early/late at the note
+    inline static bool showAccuracy = true;         ///< running accuracy beside the score
+    inline static bool showErrorBar = false;        ///< hit-error bar under the play field
 
     // Records, filled by the start-up load.
     inline static Profile profile;                              ///< the player profile

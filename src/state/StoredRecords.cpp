@@ -107,6 +107,9 @@ void ApplySettings(const Settings& settings, const Tovarin::SongList::Songlist& 
     StaticThings::isAutoPlay = settings.Auto;
     StaticThings::isSE = settings.SE;
     StaticThings::isADNS = settings.ADNS;
+    StaticThings::showJudgeText = settings.JudgeText;
+    StaticThings::showAccuracy = settings.ShowAccuracy;
+    StaticThings::showErrorBar = settings.HitErrorBar;
 }
 
 Settings SettingsFromState() {
@@ -126,6 +129,9 @@ Settings SettingsFromState() {
     s.Auto = StaticThings::isAutoPlay;
     s.SE = StaticThings::isSE;
     s.ADNS = StaticThings::isADNS;
+    s.JudgeText = StaticThings::showJudgeText;
+    s.ShowAccuracy = StaticThings::showAccuracy;
+    s.HitErrorBar = StaticThings::showErrorBar;
     return s;
 }
 

@@ -89,9 +89,10 @@ TEST(PlayHud, ElementsStayApartAndClearOfThePlayFieldOnEveryScreenShape) {
     for (auto [w, h] : screens) {
         const std::string size = std::to_string(w) + "x" + std::to_string(h);
         SCOPED_TRACE(size);
-        // A long title, the widest difficulty, and a combo of four digits at the height of its pop.
+        // A long title, the widest difficulty, a combo of four digits at the height of its pop,
+        // and the hit feedback's accuracy and error bar.
         auto runner = Runner(Scenario("Full", 2, {{"frameRate", 120},
-                                                  {"state", {{"isAutoPlay", true}, {"displayName", "EXTREME"},
+                                                  {"state", {{"isAutoPlay", true}, {"displayName", "EXTREME"}, {"showErrorBar", true},
                                                              {"chartDisplayName", "Clockwork Waltz of the Far Mountains"}}},
                                                   {"until", {{"frames", 200}}}}),
                              w, h);
@@ -109,7 +110,7 @@ TEST(PlayHud, ElementsStayApartAndClearOfThePlayFieldOnEveryScreenShape) {
         };
         std::vector<Part> parts;
         for (const char* name : {"jindutiao", "SongInfo", "DifficultyInfo", "DifficultyNumber", "Score", "OnPause",
-                                 "ComboCount", "ComboLabel"}) {
+                                 "ComboCount", "ComboLabel", "Accuracy", "HitErrorBar"}) {
             engine::GameObject* g = s.Find(std::string("Canvas/") + name);
             ASSERT_NE(g, nullptr) << name;
             // The box, and what its text draws where it runs beyond it.

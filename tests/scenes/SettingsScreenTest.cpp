@@ -21,6 +21,7 @@
 #include "engine/storage/JsonRecord.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/Toggle.h"
 #include "scenes/ScreenKit.h"
 #include "scenes/Settings.h"
 #include "select/DifficulttiesSegments.h"
@@ -232,7 +233,7 @@ TEST(SettingsScreen, AnEraseThatCannotBeWrittenIsToldAsSuchNotAsDone) {
 
 TEST(SettingsScreen, PartsStayOnTheCanvasAndApartOnWideAndTallScreens) {
     const std::vector<std::string> parts{"Back", "Canvas/Heading", "TimingCard", "DisplayCard", "Auto", "SE",
-                                         "AddNoteSpeed", "ClearSave", "OpenCheck", "OpenGuide", "OffSliderRow",
+                                         "AddNoteSpeed", "ClearSave", "OpenFeedback", "OpenCheck", "OpenGuide", "OffSliderRow",
                                          "TempoLineLightSliderRow"};
     struct Screen {
         int width, height;
@@ -253,25 +254,59 @@ TEST(SettingsScreen, PartsStayOnTheCanvasAndApartOnWideAndTallScreens) {
             EXPECT_LE(r.yMax(), screen.yMax() + 0.5f) << part;
             rects.push_back(r);
         }
-        // The top-level parts (the first eight) do not overlap one another.
-        for (std::size_t i = 0; i < 8; ++i)
-            for (std::size_t j = i + 1; j < 8; ++j) {
+        // The top-level parts (the first nine) do not overlap one another.
+        for (std::size_t i = 0; i < 9; ++i)
+            for (std::size_t j = i + 1; j < 9; ++j) {
                 const engine::Rect& a = rects[i];
                 const engine::Rect& b = rects[j];
                 const bool apart = a.xMax() <= b.xMin() + 0.5f || b.xMax() <= a.xMin() + 0.5f ||
                                    a.yMax() <= b.yMin() + 0.5f || b.yMax() <= a.yMin() + 0.5f;
                 EXPECT_TRUE(apart) << parts[i] << " and " << parts[j];
             }
-        for (const char* panel : {"OpenCheck", "OpenGuide"}) {
-            p.Click(panel);
-            const std::string card = std::string(panel) == "OpenCheck" ? "Canvas/CheckPanel/Card" : "Canvas/GuidePanel/Card";
-            const engine::Rect r = p.ScreenRect(card);
-            EXPECT_GE(r.yMin(), -0.5f) << card;
-            EXPECT_LE(r.yMax(), screen.yMax() + 0.5f) << card;
-            EXPECT_GE(r.xMin(), -0.5f) << card;
-            p.Click(std::string(panel) == "OpenCheck" ? "CloseCheck" : "CloseGuide");
+        struct Panel {
+            const char* open;
+            const char* card;
+            const char* close;
+        };
+        for (const Panel& panel : {Panel{"OpenCheck", "Canvas/CheckPanel/Card", "CloseCheck"},
+                                   Panel{"OpenGuide", "Canvas/GuidePanel/Card", "CloseGuide"},
+                                   Panel{"OpenFeedback", "Canvas/FeedbackPanel/Card", "CloseFeedback"}}) {
+            p.Click(panel.open);
+            const engine::Rect r = p.ScreenRect(panel.card);
+            EXPECT_GE(r.yMin(), -0.5f) << panel.card;
+            EXPECT_LE(r.yMax(), screen.yMax() + 0.5f) << panel.card;
+            EXPECT_GE(r.xMin(), -0.5f) << panel.card;
+            p.Click(panel.close);
         }
     }
+}
+
+TEST(SettingsScreen, TheHitFeedbackSwitchesStartFromTheirDefaultsInAnOlderFileAndAreStored) {
+    SceneProbe p("tovarin-settings");
+    // A file written before the feedback switches existed.
+    nlohmann::json old = nlohmann::json::parse(engine::ToJson(StoredSettings(0)));
+    for (const char* key : {"JudgeText", "ShowAccuracy", "HitErrorBar"}) old.erase(key);
+    p.WriteData("Settings.json", old.dump());
+    StartOn(p);
+    p.Open("Settings");
+    EXPECT_TRUE(StaticThings::showJudgeText);
+    EXPECT_TRUE(StaticThings::showAccuracy);
+    EXPECT_FALSE(StaticThings::showErrorBar);
+
+    p.Click("OpenFeedback");
+    for (auto [name, on] : {std::pair{"JudgeText", true}, std::pair{"ShowAccuracy", true}, std::pair{"HitErrorBar", false}})
+        EXPECT_EQ(p.Find(name)->GetComponent<engine::Toggle>()->isOn(), on) << name;
+    p.Click("HitErrorBar");
+    p.Click("JudgeText");
+    p.Frame();
+    EXPECT_TRUE(StaticThings::showErrorBar);
+    EXPECT_FALSE(StaticThings::showJudgeText);
+    p.Click("CloseFeedback");
+    p.Click("Back");
+    const Settings stored = ReadSettingsFile(p);
+    EXPECT_FALSE(stored.JudgeText);
+    EXPECT_TRUE(stored.ShowAccuracy);
+    EXPECT_TRUE(stored.HitErrorBar);
 }
 
 TEST(SettingsScreen, TheSongSelectionsSettingsComeBackToTheSameSongAndDifficulty) {

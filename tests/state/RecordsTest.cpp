@@ -43,7 +43,8 @@ TEST(Records, StoredDocumentsUseTheFieldNamesInOrderAndRoundTrip) {
     EXPECT_EQ(Keys(engine::ToJson(s)),
               (std::vector<std::string>{"SongSelected", "EachSongID", "EachPlotID", "EachChapterID", "CharaSkin",
                                         "Offset", "ShowNotesOffset", "Speed", "BackGroundLight", "TempoLineLight",
-                                        "Chart", "NoteDistance", "Auto", "SE", "ADNS"}));
+                                        "Chart", "NoteDistance", "Auto", "SE", "ADNS", "JudgeText",
+                                        "ShowAccuracy", "HitErrorBar"}));
     EXPECT_NE(engine::ToJson(s).find("\"BackGroundLight\":0.2,"), std::string::npos) << engine::ToJson(s);
 
     Profile p;

@@ -1,0 +1,78 @@
+#pragma once
+// What the play screen shows of each judgment as it happens: the caption at the note with its
+// early/late mark, where a hit's tick sits on the hit-error bar, the mean of the latest hits and
+// the running accuracy. Pure rules over judgment-log entries and the play counters; the play
+// screen's PlayFeedback draws them.
+//
+// A hit's offset is in ms, positive when late (the negated leftTime). Only taps carry a timing
+// of their own: drags, flicks and triangle notes are judged when they reach the line, and a hold
+// is judged at its end, so those show their judgment without a mark and put no tick on the bar.
+
+#include <array>
+#include <cstddef>
+#include <span>
+#include <string_view>
+
+#include "judge/JudgmentLog.h"
+
+namespace tovarin {
+
+enum class HitTiming : std::uint8_t { None, Early, Late };
+
+struct HitCaption {
+    std::string_view text;  ///< "PURE PERFECT", "PERFECT", "GOOD", "BAD" or "MISS" (static text)
+    HitTiming timing = HitTiming::None;
+};
+
+/// "PURE PERFECT", "PERFECT", "GOOD", "BAD" or "MISS".
+[[nodiscard]] std::string_view JudgmentCaption(Judgment judgment);
+/// "EARLY", "LATE", or empty for None.
+[[nodiscard]] std::string_view TimingMark(HitTiming timing);
+
+/// True for an entry with a timing of its own: a tap that was hit (not missed).
+[[nodiscard]] bool HasHitOffset(const JudgmentEntry& entry);
+/// The entry's hit offset in ms, positive when late.
+[[nodiscard]] inline float HitOffset(const JudgmentEntry& entry) { return -entry.leftTime; }
+
+/// The caption of an entry: its judgment's text, and for a tap hit outside the pure perfect
+/// window whether it came early or late.
+[[nodiscard]] HitCaption CaptionOf(const JudgmentEntry& entry);
+
+/// One judgment window on the hit-error bar, in offsets (ms, positive late), from < to.
+struct ErrorBand {
+    float from, to;
+    Judgment judgment;
+};
+/// The bar's windows from its early end to its late end: bad, good, perfect, pure perfect,
+/// perfect, good. Past the last good window a note is missed, so the bar ends there on the late
+/// side and at the earliest hit that counts on the early side.
+[[nodiscard]] std::span<const ErrorBand> ErrorBarBands();
+/// The earliest and latest offsets the bar shows.
+[[nodiscard]] float ErrorBarEarliest();
+[[nodiscard]] float ErrorBarLatest();
+/// Where an offset sits along the bar: 0 at its early end, 1 at its late end, clamped.
+[[nodiscard]] float ErrorBarPosition(float offset);
+
+/// The mean of the latest kSize hit offsets, in fixed storage.
+class RecentOffsets {
+public:
+    static constexpr std::size_t kSize = 20;
+
+    void Add(float offset);
+    void Clear() { count_ = next_ = 0; }
+    [[nodiscard]] std::size_t count() const { return count_; }
+    /// 0 when empty.
+    [[nodiscard]] float mean() const;
+
+private:
+    std::array<float, kSize> offsets_{};
+    std::size_t count_ = 0, next_ = 0;
+};
+
+/// The accuracy of the play so far in hundredths of a percent (9876 = 98.76 %), by the results
+/// screen's formula over the counters judged so far; 10000 before any judgment.
+[[nodiscard]] int RunningAccuracyHundredths(int perfect, int good, int bad, int miss);
+/// "98.76%" into `out` (at least 8 characters); returns the text written.
+std::string_view AccuracyText(int hundredths, std::span<char> out);
+
+}  // namespace tovarin

@@ -1,0 +1,91 @@
+// The play screen's hit feedback in a real play: captions, the running accuracy and the error
+// bar appear when their switches are on and never when they are off, and the judgments are the
+// same either way.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "PlaySupport.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "scenes/PlayFeedback.h"
+
+using namespace playtest;
+
+namespace {
+
+struct Seen {
+    bool caption = false, timingMark = false, accuracy = false, bar = false, tick = false;
+    std::vector<std::string> judgments;
+};
+
+Seen PlayWithFeedback(bool judgeText, bool accuracy, bool errorBar) {
+    json events = json::array();
+    // Taps early, late and on time, and a miss: every kind of caption the chart gives.
+    Press(events, 600, 0, 0, -1);
+    Press(events, 870, 0, 1, 0);
+    Press(events, 1000, 1, 1, 0, 500);
+    auto runner = Runner(Scenario("Full", 2, {{"frameRate", 120},
+                                              {"state",
+                                               {{"showJudgeText", judgeText},
+                                                {"showAccuracy", accuracy},
+                                                {"showErrorBar", errorBar}}},
+                                              {"events", events},
+                                              {"until", {{"frames", 400}}}}));
+    Seen seen;
+    if (!runner) return seen;
+    while (runner->Step()) {
+        engine::Scene& s = runner->engine().activeScene();
+        const auto* feedback = s.FindObjectsOfType<tovarin::scenes::PlayFeedback>().empty()
+                                   ? nullptr
+                                   : s.FindObjectsOfType<tovarin::scenes::PlayFeedback>().front();
+        if (!feedback) continue;
+        for (const auto& c : feedback->captions) {
+            if (c.root && c.root->activeInHierarchy()) {
+                seen.caption = true;
+                if (c.mark && !c.mark->text().empty()) seen.timingMark = true;
+            }
+        }
+        if (s.Find("Canvas/Accuracy")) seen.accuracy = true;
+        if (s.Find("Canvas/HitErrorBar")) seen.bar = true;
+        for (const auto& t : feedback->ticks)
+            if (t.image && t.image->gameObject().activeInHierarchy()) seen.tick = true;
+    }
+    for (const auto& j : runner->report().judgments) seen.judgments.push_back(std::to_string(j.noteID) + j.judgment);
+    return seen;
+}
+
+}  // namespace
+
+TEST(PlayFeedback, EachPartShowsOnlyWhileItsSwitchIsOnAndJudgmentsStayTheSame) {
+    const Seen on = PlayWithFeedback(true, true, true);
+    EXPECT_TRUE(on.caption);
+    EXPECT_TRUE(on.timingMark) << "a tap off the pure perfect window shows early or late";
+    EXPECT_TRUE(on.accuracy);
+    EXPECT_TRUE(on.bar);
+    EXPECT_TRUE(on.tick);
+    ASSERT_FALSE(on.judgments.empty());
+
+    const Seen off = PlayWithFeedback(false, false, false);
+    EXPECT_FALSE(off.caption);
+    EXPECT_FALSE(off.accuracy);
+    EXPECT_FALSE(off.bar);
+    EXPECT_EQ(off.judgments, on.judgments);
+
+    // The defaults: captions and accuracy on, the bar off.
+    const Seen defaults = [] {
+        auto runner = Runner(Scenario("Full", 2, {{"frameRate", 120}, {"until", {{"frames", 130}}}}));
+        Seen s;
+        while (runner && runner->Step()) {
+            s.accuracy = s.accuracy || runner->engine().activeScene().Find("Canvas/Accuracy");
+            s.bar = s.bar || runner->engine().activeScene().Find("Canvas/HitErrorBar");
+        }
+        return s;
+    }();
+    EXPECT_TRUE(defaults.accuracy);
+    EXPECT_FALSE(defaults.bar);
+}
