@@ -268,7 +268,7 @@ void BuildAccuracy(Scene& s, Transform& parent, TimingPage& page) {
 
 TimingPanelPlan PlanTimingPanel(ScreenShape shape) {
     TimingPanelPlan p;
-    p.confirm = At({0, 0}, {600, 250});
+    p.confirm = At({0, 0}, {600, 280});
     if (shape == ScreenShape::Tall) {
         // 720 × 1280 units at least: one column.
         p.card = At({0, 0}, {680, 1220});
@@ -358,8 +358,10 @@ void AddTimingAnalysis(Scene& s, GameObject& canvas, GameObject& results) {
     Label(UIObject(s, "Title", ask.transform(), Row(1, 44).WithPivot(Anchor::Top).InsetX(32, 32).Moved({0, -22})), "应用为音频延迟？", 26,
           TextAnchor::MiddleLeft)
         .bold = true;
-    timing.question = &Label(UIObject(s, "Change", ask.transform(), Row(0.5f, 40).InsetX(32, 32).Moved({0, 8})), "", 24,
+    timing.question = &Label(UIObject(s, "Change", ask.transform(), Row(0.5f, 40).InsetX(32, 32).Moved({0, 22})), "", 24,
                              TextAnchor::MiddleLeft, kGold);
+    Label(UIObject(s, "Hint", ask.transform(), Pinned(Anchor::BottomLeft, {32, 104}, {536, 26})), "确认后存入设置，下一局起生效", 17,
+          TextAnchor::MiddleLeft, kDim);
     auto& cancel = Control(s, "CancelApply", ask.transform(), Pinned(Anchor::BottomLeft, {32, 24}, {240, 60}), art->segment,
                            kGlass.WithAlpha(1), "取消", 22);
     auto& yes = Control(s, "ConfirmApply", ask.transform(), Pinned(Anchor::BottomRight, {-32, 24}, {240, 60}), art->segment, kGold,

@@ -11,6 +11,8 @@
 #include "PlaySupport.h"
 #include "ScoreWorld.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/HeadlessBackend.h"
+#include "engine/core/Input.h"
 #include "scenes/ScoreTiming.h"
 #include "state/StaticThings.h"
 
@@ -61,6 +63,18 @@ TEST(ScoreTiming, ShowsTheCountsMeanAndDeviationOfThePlay) {
     EXPECT_FALSE(Shown(w, "Bar19"));
     w.Click("TimingClose");
     EXPECT_FALSE(Shown(w, "TimingPanel"));
+    // Escape closes the question first, then the page.
+    w.Click("TimingButton");
+    w.Click("ApplyOffset");
+    for (bool pageStays : {true, false}) {
+        w.backend().Inject(engine::KeyEvent{engine::KeyCode::Escape, true});
+        w.Frame();
+        w.backend().Inject(engine::KeyEvent{engine::KeyCode::Escape, false});
+        w.Frame();
+        EXPECT_FALSE(Shown(w, "ApplyConfirm"));
+        EXPECT_EQ(Shown(w, "TimingPanel"), pageStays);
+    }
+    EXPECT_EQ(StaticThings::offset, 0);
 }
 
 TEST(ScoreTiming, ApplyingStoresTheSumOnlyOnceConfirmed) {
@@ -188,4 +202,23 @@ TEST(ScoreTiming, ALatePlayIsJudgedOnTimeOnceItsMeanIsApplied) {
         sum += -now.leftTime;
     }
     EXPECT_NEAR(sum / 24, 0, 1.0) << "the mean offset after applying";
+}
+
+TEST(ScoreTiming, TheControlSitsInTheResultsPanelClearOfItsParts) {
+    auto overlap = [](const engine::Rect& a, const engine::Rect& b) {
+        return a.xMin() < b.xMax() && b.xMin() < a.xMax() && a.yMin() < b.yMax() && b.yMin() < a.yMax();
+    };
+    for (auto [width, height] : {std::pair{1280, 720}, {1080, 1920}, {2560, 1080}}) {
+        SCOPED_TRACE(testing::Message() << width << "x" << height);
+        ScoreWorld w(Finished(Taps(24, 30)).Screen(width, height));
+        w.RunFor(1.5);  // the entrance is over
+        const engine::Rect control = w.ScreenRect("TimingButton");
+        const engine::Rect panel = w.ScreenRect("Results");
+        EXPECT_TRUE(control.xMin() >= panel.xMin() && control.xMax() <= panel.xMax() && control.yMin() >= panel.yMin() &&
+                    control.yMax() <= panel.yMax());
+        for (const char* part : {"Back", "Pure Perfect", "Miss", "Combo", "Bad"})
+            EXPECT_FALSE(overlap(control, w.ScreenRect(part))) << part;
+        w.Click("TimingButton");
+        EXPECT_TRUE(Shown(w, "TimingPanel"));
+    }
 }
