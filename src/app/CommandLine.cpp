@@ -24,7 +24,8 @@ std::string UsageText() {
            "  --content DIR            packaged content root\n"
            "  --content-overlay DIR    extra content searched first (repeatable)\n"
            "  --scenario FILE          play a scripted scenario on a virtual clock, then quit\n"
-           "  --report FILE            write the scenario's JSON report here (default: stdout)\n"
+           "  --replay FILE            play a recorded play again (a file of the data folder's replays/)\n"
+           "  --report FILE            write the scenario's or replay's JSON report here (default: stdout)\n"
            "  --screenshot FILE        draw the frame at --after-ms of game time into a PNG, then quit\n"
            "  --after-ms N             game time of the screenshot in milliseconds (default 0: the first frame)\n"
            "  --offscreen              draw without a display (no window; for screenshots and CI)\n"
@@ -97,6 +98,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--scenario") {
             if (!value(v)) return r;
             o.scenario = v;
+        } else if (a == "--replay") {
+            if (!value(v)) return r;
+            o.replay = v;
         } else if (a == "--report") {
             if (!value(v)) return r;
             o.report = v;
@@ -123,7 +127,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             return r;
         }
     }
-    if (o.report && !o.scenario) r.error = "--report needs --scenario FILE";
+    if (o.report && !o.scenario && !o.replay) r.error = "--report needs --scenario FILE or --replay FILE";
+    else if (o.replay && o.scenario) r.error = "--replay and --scenario do not go together";
+    else if (o.replay && (o.frames || o.scene)) r.error = "--replay plays the recorded frames of the play scene; leave out --frames and --scene";
     else if (o.scenario && o.frames) r.error = "--frames and --scenario do not go together (a scenario says when it stops)";
     else if (o.scenario && o.scene) r.error = "--scene and --scenario do not go together (a scenario names its scene)";
     else if (afterMsGiven && !o.screenshot) r.error = "--after-ms needs --screenshot FILE";

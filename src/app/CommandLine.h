@@ -19,7 +19,8 @@ struct Options {
     std::optional<std::string> contentDir;
     std::vector<std::string> contentOverlays;  ///< searched before the content root, in order
     std::optional<std::string> scenario;  ///< play this scenario file (headless or in the window)
-    std::optional<std::string> report;    ///< where the scenario's report goes (default: stdout)
+    std::optional<std::string> replay;    ///< play this replay file (headless or in the window)
+    std::optional<std::string> report;    ///< where the scenario's or replay's report goes (default: stdout)
     std::optional<std::string> screenshot;  ///< write the frame at afterMs of game time here (PNG), then quit
     long long afterMs = 0;                  ///< game time of the screenshot's frame, in milliseconds
     bool offscreen = false;                 ///< real drawing without a display (SDL's offscreen driver)

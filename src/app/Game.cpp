@@ -7,6 +7,8 @@
 
 #include "app/CommandLine.h"
 #include "app/RealBackend.h"
+#include "app/ReplayPlayer.h"
+#include "app/ReplayRecorder.h"
 #include "app/TouchMarker.h"
 #include "engine/ui/Text.h"
 #include "app/ScenarioRunner.h"
@@ -45,6 +47,35 @@ bool StoppedOnContentError() {
     if (StaticThings::contentError.empty()) return false;
     std::fprintf(stderr, "tovarin: the game cannot start: %s\n", StaticThings::contentError.c_str());
     return true;
+}
+
+/// --replay: the recorded play on its recorded screen, headless or in a window paced to real time.
+int PlayReplay(const Options& o, const engine::RuntimeOptions& ro, const std::shared_ptr<engine::Font>& font,
+               std::optional<Screenshot>& shot) {
+    auto replay = LoadReplayFile(*o.replay);
+    if (!replay) {
+        std::fprintf(stderr, "tovarin: %s\n", replay.error().c_str());
+        return 2;
+    }
+    ScenarioSetup setup;
+    setup.dataFolder = ro.dataFolder;
+    setup.content = ro.content;
+    if (!o.headless) {
+        auto real = OpenRealBackend(o, replay->screenWidth, replay->screenHeight);
+        if (!real) return 2;
+        real->SetFont(font);
+        if (shot) shot->Attach(*real);
+        auto holder = std::make_shared<std::unique_ptr<engine::SdlBackend>>(std::move(real));
+        setup.makeBackend = [holder](int, int) -> std::unique_ptr<engine::Backend> { return std::move(*holder); };
+        setup.realTime = !shot;  // a screenshot is taken on game time; no need to wait for it
+    }
+    ReplayPlayer player(std::move(*replay), std::move(setup), *o.replay);
+    const ScenarioReport& report = player.Run();
+    int code = player.ExitCode();
+    if (o.report || o.headless) code = WriteScenarioReport(report, code, o.report.value_or(""));
+    else if (!report.message.empty()) std::fprintf(stderr, "tovarin: %s\n", report.message.c_str());
+    if (shot) return shot->written() ? 0 : (code != 0 ? code : shot->Report());
+    return code;
 }
 
 }  // namespace
@@ -145,6 +176,8 @@ int RunGame(const std::vector<std::string>& args, const std::string& /*executabl
         return code;
     }
 
+    if (o.replay) return PlayReplay(o, ro, font, shot);
+
     if (o.headless) {
         ro.backend = std::make_unique<engine::HeadlessBackend>(o.screenWidth, o.screenHeight);
     } else {
@@ -159,6 +192,7 @@ int RunGame(const std::vector<std::string>& args, const std::string& /*executabl
     scenes::RegisterAll(eng.scenes());
     scenes::RegisterTemplates(runtime.content());
     if (o.touchTest) eng.AddService<TouchMarker>();
+    eng.AddService<ReplayRecorder>(runtime.dataFolder());
 
     // Every run opens on the first scene of the build, the title screen.
     std::string first = o.scene.value_or(eng.scenes().NameOf(0).value_or("Empty"));

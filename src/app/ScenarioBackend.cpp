@@ -10,6 +10,21 @@ ScenarioBackend::ScenarioBackend(std::unique_ptr<engine::Backend> inner, int fix
 }
 
 void ScenarioBackend::WaitUntil(std::int64_t deadlineNs) {
+    Step(deadlineNs);
+    if (pacing_) {
+        if (!paceOriginNs_) paceOriginNs_ = inner_->clock().NowNanoseconds() - clock_.NowNanoseconds();
+        inner_->WaitUntil(*paceOriginNs_ + clock_.NowNanoseconds());
+    }
+}
+
+void ScenarioBackend::Step(std::int64_t deadlineNs) {
+    ++framesWaited_;
+    if (steps_) {
+        if (std::optional<std::int64_t> step = steps_(framesWaited_)) {
+            clock_.Advance(*step);
+            return;
+        }
+    }
     if (fixedFrameRate_ > 0) {
         ++framesStepped_;
         std::int64_t target = framesStepped_ * 1'000'000'000LL / fixedFrameRate_;

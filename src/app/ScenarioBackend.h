@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/core/Backend.h"
@@ -19,11 +20,18 @@ class ScenarioBackend final : public engine::Backend {
 public:
     /// Appends this frame's scripted events; called once per frame, before input is read.
     using EventSource = std::function<void(std::vector<engine::InputEvent>& out)>;
+    /// The clock's advance in ns for frame `frame` (the first is 1); none leaves the step to the
+    /// frame rate or the engine's deadline.
+    using StepSource = std::function<std::optional<std::int64_t>(std::int64_t frame)>;
 
     /// `fixedFrameRate` > 0 makes every frame exactly 1/fixedFrameRate seconds long.
     ScenarioBackend(std::unique_ptr<engine::Backend> inner, int fixedFrameRate = 0);
 
     void SetEventSource(EventSource source) { source_ = std::move(source); }
+    void SetStepSource(StepSource source) { steps_ = std::move(source); }
+    /// Waits on the inner backend's clock so that the virtual clock runs no faster than real
+    /// time (a replay watched in the window).
+    void SetRealTimePacing(bool on) { pacing_ = on; }
     [[nodiscard]] engine::Backend& inner() { return *inner_; }
     [[nodiscard]] int fixedFrameRate() const { return fixedFrameRate_; }
 
@@ -38,11 +46,16 @@ public:
     void SetTargetFrameRate(int framesPerSecond) override { inner_->SetTargetFrameRate(framesPerSecond); }
 
 private:
+    void Step(std::int64_t deadlineNs);
     std::unique_ptr<engine::Backend> inner_;
     engine::VirtualClock clock_;
     int fixedFrameRate_;
     std::int64_t framesStepped_ = 0;  // fixed steps are counted so that they never drift
+    std::int64_t framesWaited_ = 0;
     EventSource source_;
+    StepSource steps_;
+    bool pacing_ = false;
+    std::optional<std::int64_t> paceOriginNs_;  // the inner clock's reading at virtual time 0
     std::vector<engine::InputEvent> drained_;
 };
 

@@ -6,6 +6,7 @@
 
 #include "app/GameStatics.h"
 #include "app/PlayAccess.h"
+#include "app/ReplayRecorder.h"
 #include "app/ScenarioBackend.h"
 #include "app/ScenarioObjects.h"
 #include "app/SharedStateFields.h"
@@ -66,6 +67,8 @@ bool ScenarioRunner::Start() {
                                                                 : std::make_unique<engine::HeadlessBackend>(width, height);
     auto backend = std::make_unique<ScenarioBackend>(std::move(inner), step);
     backend_ = backend.get();
+    if (setup_.frameStepNs) backend_->SetStepSource(setup_.frameStepNs);
+    backend_->SetRealTimePacing(setup_.realTime);
 
     engine::RuntimeOptions ro;
     ro.backend = std::move(backend);
@@ -77,6 +80,7 @@ bool ScenarioRunner::Start() {
     scenes::RegisterAll(eng.scenes());
     scenes::RegisterTemplates(runtime_->content());
     if (setup_.extraScenes) setup_.extraScenes(eng.scenes());
+    eng.AddService<ReplayRecorder>(runtime_->dataFolder());
 
     lastMarkPath_ = runtime_->dataFolder() / "LastMark.json";
     lastMarkBefore_ = WriteTimeOf(lastMarkPath_);
@@ -185,6 +189,7 @@ void ScenarioRunner::EmitEvents(std::vector<engine::InputEvent>& out) {
         fired_[i] = true;
         Fire(scenario_.events[i], out);
     }
+    if (setup_.input && !stopped_) setup_.input(frame(), out);
 }
 
 void ScenarioRunner::Fire(const ScenarioEvent& e, std::vector<engine::InputEvent>& out) {
@@ -410,8 +415,10 @@ int RunScenarioFile(const std::string& scenarioPath, const std::string& reportPa
         return 2;
     }
     ScenarioRunner runner(std::move(*scenario), std::move(setup));
-    const ScenarioReport& report = runner.Run();
-    int code = runner.ExitCode();
+    return WriteScenarioReport(runner.Run(), runner.ExitCode(), reportPath);
+}
+
+int WriteScenarioReport(const ScenarioReport& report, int code, const std::string& reportPath) {
     for (const auto& w : report.warnings) std::fprintf(stderr, "tovarin: warning: %s\n", w.c_str());
     if (!report.message.empty()) std::fprintf(stderr, "tovarin: %s\n", report.message.c_str());
     std::string text = report.ToJson().dump(2) + "\n";

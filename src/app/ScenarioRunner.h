@@ -53,6 +53,13 @@ struct ScenarioSetup {
     std::function<std::unique_ptr<engine::Backend>(int width, int height)> makeBackend;
     /// Registers further scenes after the game's own (tests of the runner use it).
     std::function<void(engine::SceneManager&)> extraScenes;
+    /// The clock's step for each frame, overriding the frame rate where it gives one (replays,
+    /// and tests that play at an irregular frame rate).
+    std::function<std::optional<std::int64_t>(std::int64_t frame)> frameStepNs;
+    /// Further input for each frame (the first is 1), after the scenario's own events.
+    std::function<void(std::int64_t frame, std::vector<engine::InputEvent>& out)> input;
+    /// Paces the virtual clock to real time (a replay watched in the window).
+    bool realTime = false;
 };
 
 class ScenarioRunner {
@@ -141,5 +148,9 @@ private:
 /// or to standard output when it is empty). Returns the exit code: 0 done, 1 the run failed
 /// or hit the frame limit, 2 the scenario could not be read.
 int RunScenarioFile(const std::string& scenarioPath, const std::string& reportPath, ScenarioSetup setup);
+/// Tells the report's warnings and message on standard error and writes the report (to
+/// `reportPath`, or standard output when it is empty); returns `code`, or 1 when the report
+/// cannot be written.
+int WriteScenarioReport(const ScenarioReport& report, int code, const std::string& reportPath);
 
 }  // namespace tovarin::app

@@ -47,7 +47,14 @@ int ChartLoader::ScoreFor(int totalNotes, int perfect, int good, int purePerfect
     return static_cast<int>(score);
 }
 
+std::string ChartLoader::ChartFilePath(const std::string& chart, int difficulty) {
+    if (difficulty < 0 || difficulty >= static_cast<int>(kChartFiles.size())) return {};
+    return "Charts/" + chart + "/" + kChartFiles[static_cast<std::size_t>(difficulty)];
+}
+
 void ChartLoader::ResetStatics() {
+    lastReading = {};
+    replayClock = nullptr;
     offset = 0;
     jindutiao = 0;
     totalNotes = 0;
@@ -60,6 +67,7 @@ void ChartLoader::ResetStatics() {
 
 void ChartLoader::Start() {
     offset = 0;
+    lastReading = {};
     CanPause = false;
     if (musicSelected) musicSelected->Pause();
     jindutiao = 1e-4f;
@@ -265,11 +273,19 @@ void ChartLoader::Update() {
                 heard = static_cast<std::int64_t>(std::llround(position * 1e9));
             heardSeconds_ = position;
         }
+        std::optional<ClockReading> replayed;
+        if (replayClock) {
+            replayed = replayClock();
+            musicTime = replayed->musicTime;
+        }
+        lastReading.musicTime = musicTime;
         if (ChartMusic && ChartMusic->length() > 0)
             jindutiao = static_cast<float>(musicTime / ChartMusic->length());
         Stats::score = ScoreFor(totalNotes, Stats::perfect, Stats::good, Stats::purePerfect);
         if (!Stats::isOnPause && sw) {
-            const std::int64_t e = FollowedMilliseconds(follower_.Follow(sw->stopwatch.ElapsedNanoseconds(), heard));
+            const std::int64_t e = replayed ? replayed->milliseconds
+                                            : FollowedMilliseconds(follower_.Follow(sw->stopwatch.ElapsedNanoseconds(), heard));
+            lastReading.milliseconds = e;
             runTime = static_cast<float>(e - offset - StaticThings::offset);
             noteTime = static_cast<float>(e - offset);
         }

@@ -57,6 +57,13 @@ class AudioSource;
 }
 class StopwatchTimer;
 
+/// What the play clock read in one frame step: its whole milliseconds (before the offsets) and
+/// the music's position in seconds. Everything the play judges by is made from these.
+struct PlayClockReading {
+    std::int64_t milliseconds = 0;
+    float musicTime = 0;
+};
+
 class ChartLoader : public engine::Component {
 public:
     // The play clock: process-wide, read by every part of the play.
@@ -72,6 +79,18 @@ public:
     /// The frame (counted from creation or Restart) at which the chart is loaded.
     static constexpr int kLoadFrame = 120;
 
+    using ClockReading = PlayClockReading;
+    /// The reading of the last frame step after the start-up wait (a recording keeps it). The
+    /// milliseconds stay as they were while paused.
+    inline static ClockReading lastReading;
+    /// When set (a replay), each frame step after the start-up wait takes its reading from here
+    /// instead of the stopwatch and the music, so the play sees the recorded clock.
+    inline static std::function<ClockReading()> replayClock;
+
+    /// The chart file of `chart` at `difficulty` (0 Easy .. 4 NEO) as LoadNote reads it; empty
+    /// for a difficulty out of range.
+    [[nodiscard]] static std::string ChartFilePath(const std::string& chart, int difficulty);
+
     // Values of the component.
     std::shared_ptr<const engine::Template> Triangle;  ///< the triangle template; set in the scene
     int ChartListLength = 0;                           ///< triangles in the loaded chart
@@ -80,7 +99,8 @@ public:
     std::string text;                                  ///< the loaded chart document
     StopwatchTimer* sw = nullptr;                      ///< the stopwatch holder on this object
     int timer = 0;                                     ///< frames since creation or Restart
-    std::array<std::string, 5> diffList = {"Easy", "Normal", "Ultra", "Extreme", "NEO"};
+    inline static const std::array<std::string, 5> kChartFiles = {"Easy", "Normal", "Ultra", "Extreme", "NEO"};
+    std::array<std::string, 5> diffList = kChartFiles;
 
     /// The chart as read by the last LoadNote; the triangles build from it.
     std::shared_ptr<const ChartsParent> chart;

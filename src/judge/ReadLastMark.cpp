@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "chart/ChartLoader.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -100,7 +101,8 @@ void ReadLastMark::OnEnable() {
         if (auto* image = rank->GetComponent<engine::Image>())
             if (SpritePtr sprite = RankSprite(ResultRank(lllll))) image->sprite = *sprite;
 
-    if (played && !StaticThings::isAutoPlay) DetectAutoplay();
+    // A replay being watched is not a new result.
+    if (played && !StaticThings::isAutoPlay && !ChartLoader::replayClock) DetectAutoplay();
 }
 
 void ReadLastMark::DetectAutoplay() {

@@ -1,9 +1,9 @@
 #pragma once
 // The results screen's component. When it is enabled it shows the last play (PlayData::LM):
 // the counts, the spaced-out score, the accuracy, the rank picture, the full-combo or
-// all-perfect badge and whether the personal record was reached; then, outside auto play,
-// DetectAutoplay keeps the better score and rank value in the save record, pays the coin
-// reward, raises unlock levels and stores "save" and "Profile". Enabling it again repeats all
+// all-perfect badge and whether the personal record was reached; then, outside auto play and
+// replays being watched, DetectAutoplay keeps the better score and rank value in the save
+// record, pays the coin reward, raises unlock levels and stores "save" and "Profile". Enabling it again repeats all
 // of it with the same record.
 //
 // Labels found by object name: "Pure Perfect", "Perfect", "Good", "Bad", "Miss", "Combo",

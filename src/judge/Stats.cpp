@@ -172,6 +172,7 @@ void Stats::SaveLastMark() {
     m.bad = bad;
     PlayData::LM = m;
     if (written_ && *written_ == m) return;
+    if (ChartLoader::replayClock) return;  // a replay being watched leaves the last result as it is
     const std::string folder = engine::DataPaths::persistentDataPath();
     if (folder.empty()) return;  // no data folder installed (logged by DataPaths)
     const std::filesystem::path path = std::filesystem::path(folder) / "LastMark.json";

@@ -41,6 +41,8 @@ TEST(CommandLine, BadInputNamesTheOptionAndTheValue) {
         {{"--data"}, "--data needs a value"},
         {{"--fast"}, "unknown option \"--fast\""},
         {{"--headless", "--report", "r.json"}, "--report needs --scenario"},
+        {{"--replay", "a.replay", "--scenario", "s.json"}, "do not go together"},
+        {{"--replay", "a.replay", "--frames", "3"}, "leave out --frames"},
         {{"--headless", "--scenario", "s.json", "--frames", "3"}, "do not go together"},
         {{"--headless", "--scenario", "s.json", "--scene", "Empty"}, "do not go together"},
     };

@@ -95,7 +95,10 @@ Play RunPlay(const json& scenario) { return RunPlayIn(scenario, FreshDataFolder(
 
 fs::path NewDataFolder() { return FreshDataFolder(); }
 
-Play RunPlayIn(const json& scenario, const fs::path& data, const std::vector<fs::path>& overlays) {
+tovarin::app::ScenarioSetup PlaySetup(const fs::path& data) { return Setup(data, 1280, 720); }
+
+Play RunPlayIn(const json& scenario, const fs::path& data, const std::vector<fs::path>& overlays,
+               const std::function<void(tovarin::app::ScenarioSetup&)>& adjust) {
     Play p;
     p.dataFolder = data;
     auto parsed = tovarin::app::ParseScenario(scenario.dump(), "test scenario");
@@ -103,6 +106,7 @@ Play RunPlayIn(const json& scenario, const fs::path& data, const std::vector<fs:
     if (!parsed.ok()) return p;
     tovarin::app::ScenarioSetup setup = Setup(p.dataFolder, 1280, 720);
     setup.content.overlays.insert(setup.content.overlays.begin(), overlays.begin(), overlays.end());
+    if (adjust) adjust(setup);
     tovarin::app::ScenarioRunner runner(std::move(*parsed), std::move(setup));
     p.report = runner.Run();
     p.exitCode = runner.ExitCode();

@@ -40,8 +40,12 @@ struct Play {
 /// Runs the scenario to its end.
 Play RunPlay(const json& scenario);
 /// The same on the data folder `data` (kept from an earlier run, to play again after it), with
-/// `overlays` searched before the packaged string table.
-Play RunPlayIn(const json& scenario, const std::filesystem::path& data, const std::vector<std::filesystem::path>& overlays = {});
+/// `overlays` searched before the packaged string table; `adjust` may change the setup first
+/// (the frame steps, ...).
+Play RunPlayIn(const json& scenario, const std::filesystem::path& data, const std::vector<std::filesystem::path>& overlays = {},
+               const std::function<void(tovarin::app::ScenarioSetup&)>& adjust = {});
+/// The setup of these plays on the data folder `data` (the fixture charts, 1280x720, headless).
+tovarin::app::ScenarioSetup PlaySetup(const std::filesystem::path& data);
 /// A fresh data folder for RunPlayIn, removed when the tests end.
 std::filesystem::path NewDataFolder();
 

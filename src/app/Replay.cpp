@@ -1,0 +1,194 @@
+#include "app/Replay.h"
+
+#include <cmath>
+#include <limits>
+
+#include "app/SharedStateFields.h"
+#include "engine/storage/JsonRecord.h"
+#include "state/ReplayFiles.h"
+
+namespace tovarin::app {
+namespace {
+
+constexpr std::string_view kFormatName = "tovarin-replay";
+constexpr char kPhaseCodes[] = {'B', 'M', 'S', 'E', 'C'};  // in TouchPhase order
+
+nlohmann::ordered_json FloatJson(float v) { return engine::records::FloatToJson(v, nullptr); }
+
+/// A parse failure at `path`; carried up to ParseReplay, which adds the source name.
+struct Bad {
+    std::string path, what;
+};
+
+bool Int64(const nlohmann::json& v, std::int64_t& out) {
+    if (v.is_number_integer()) {
+        out = v.get<std::int64_t>();
+        return true;
+    }
+    if (v.is_number_unsigned() && v.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+        out = static_cast<std::int64_t>(v.get<std::uint64_t>());
+        return true;
+    }
+    return false;
+}
+
+bool Int(const nlohmann::json& v, int& out) {
+    std::int64_t wide = 0;
+    if (!Int64(v, wide) || wide < std::numeric_limits<int>::min() || wide > std::numeric_limits<int>::max()) return false;
+    out = static_cast<int>(wide);
+    return true;
+}
+
+bool Float(const nlohmann::json& v, float& out) {
+    return v.is_number() && engine::records::CheckedFloat(v.get<double>(), out) && std::isfinite(out);
+}
+
+std::optional<Bad> ReadKeys(const nlohmann::json& list, const std::string& path, std::vector<engine::KeyCode>& out) {
+    if (!list.is_array()) return Bad{path, "expected a list of key names"};
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const auto key = list[i].is_string() ? engine::ParseKeyCode(list[i].get<std::string>()) : std::nullopt;
+        if (!key || *key == engine::KeyCode::None) return Bad{path + "[" + std::to_string(i) + "]", "not a key name"};
+        out.push_back(*key);
+    }
+    return std::nullopt;
+}
+
+std::optional<Bad> ReadFrame(const nlohmann::json& row, const std::string& path, ReplayFrame& f) {
+    if (!row.is_array() || row.size() < 3 || row.size() > 6)
+        return Bad{path, "expected [stepNs, clockMs, musicTime, touches, keysDown, keysUp]"};
+    if (!Int64(row[0], f.stepNs) || f.stepNs < 0) return Bad{path + "[0]", "the frame step is not a whole number of ns"};
+    if (!Int64(row[1], f.clock.milliseconds)) return Bad{path + "[1]", "the clock reading is not a whole number of ms"};
+    if (!Float(row[2], f.clock.musicTime)) return Bad{path + "[2]", "the music position is not a number"};
+    if (row.size() > 3) {
+        const auto& touches = row[3];
+        if (!touches.is_array()) return Bad{path + "[3]", "expected a list of touches"};
+        for (std::size_t i = 0; i < touches.size(); ++i) {
+            const auto& t = touches[i];
+            const std::string at = path + "[3][" + std::to_string(i) + "]";
+            ReplayTouch touch;
+            if (!t.is_array() || t.size() != 4 || !Int(t[0], touch.id) || !t[1].is_string() ||
+                t[1].get<std::string>().size() != 1 || !Float(t[2], touch.position.x) || !Float(t[3], touch.position.y))
+                return Bad{at, "expected [id, phase letter, x, y]"};
+            const char code = t[1].get<std::string>()[0];
+            int phase = 0;
+            while (phase < 5 && kPhaseCodes[phase] != code) ++phase;
+            if (phase == 5) return Bad{at + "[1]", "the phase is not one of B, M, S, E, C"};
+            touch.phase = static_cast<engine::TouchPhase>(phase);
+            f.touches.push_back(touch);
+        }
+    }
+    if (row.size() > 4)
+        if (auto bad = ReadKeys(row[4], path + "[4]", f.keysDown)) return bad;
+    if (row.size() > 5)
+        if (auto bad = ReadKeys(row[5], path + "[5]", f.keysUp)) return bad;
+    return std::nullopt;
+}
+
+std::optional<Bad> ReadReplay(const nlohmann::json& doc, Replay& r) {
+    if (!doc.is_object()) return Bad{"", "a replay is a JSON object"};
+    auto member = [&](const char* key) -> const nlohmann::json* {
+        auto it = doc.find(key);
+        return it == doc.end() ? nullptr : &*it;
+    };
+    const auto* format = member("format");
+    if (!format || *format != kFormatName) return Bad{"format", "not a replay (expected \"tovarin-replay\")"};
+    int version = 0;
+    const auto* v = member("version");
+    if (!v || !Int(*v, version)) return Bad{"version", "missing or not a whole number"};
+    if (version != Replay::kFormatVersion)
+        return Bad{"version", "replay format " + std::to_string(version) + " is not known to this game (it reads " +
+                                  std::to_string(Replay::kFormatVersion) + ")"};
+    const auto* game = member("game");
+    if (!game || !game->is_string()) return Bad{"game", "missing or not a string"};
+    r.gameVersion = game->get<std::string>();
+    const auto* at = member("recordedAt");
+    if (!at || !Int64(*at, r.recordedAtMs)) return Bad{"recordedAt", "missing or not a whole number"};
+    const auto* chart = member("chart");
+    if (!chart || !chart->is_string() || chart->get<std::string>().empty()) return Bad{"chart", "missing or not a name"};
+    r.chart = chart->get<std::string>();
+    const auto* d = member("difficulty");
+    if (!d || !Int(*d, r.difficulty) || r.difficulty < 0 || r.difficulty > 4)
+        return Bad{"difficulty", "missing or not 0 to 4"};
+    const auto* hash = member("chartHash");
+    if (!hash || !hash->is_string() || hash->get<std::string>().size() != 16) return Bad{"chartHash", "missing or not 16 hex digits"};
+    r.chartHash = hash->get<std::string>();
+    const auto* screen = member("screen");
+    if (!screen || !screen->is_array() || screen->size() != 2 || !Int((*screen)[0], r.screenWidth) ||
+        !Int((*screen)[1], r.screenHeight) || r.screenWidth < 1 || r.screenHeight < 1 || r.screenWidth > 16384 ||
+        r.screenHeight > 16384)
+        return Bad{"screen", "expected [width, height] in pixels"};
+    const auto* state = member("state");
+    if (!state || !state->is_object()) return Bad{"state", "missing or not an object"};
+    for (const auto& [key, value] : state->items()) {
+        // Values of a later version's state are left to it.
+        const SharedStateField* field = FindSharedStateField(key);
+        if (!field) continue;
+        if (std::string problem = CheckSharedStateValue(*field, value); !problem.empty()) return Bad{"state." + key, problem};
+        r.state[key] = value;
+    }
+    if (const auto* result = member("result"); result && !result->is_null()) {
+        auto parsed = engine::ParseRecord<LastMark>(result->dump(), "result");
+        if (!parsed) return Bad{"result", parsed.error()};
+        r.result = std::move(*parsed);
+    }
+    const auto* frames = member("frames");
+    if (!frames || !frames->is_array() || frames->empty()) return Bad{"frames", "missing or empty"};
+    r.frames.resize(frames->size());
+    for (std::size_t i = 0; i < frames->size(); ++i)
+        if (auto bad = ReadFrame((*frames)[i], "frames[" + std::to_string(i) + "]", r.frames[i])) return bad;
+    return std::nullopt;
+}
+
+nlohmann::ordered_json KeysJson(const std::vector<engine::KeyCode>& keys) {
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (engine::KeyCode k : keys) list.push_back(std::string(engine::KeyCodeName(k)));
+    return list;
+}
+
+}  // namespace
+
+std::string ChartTextHash(std::string_view text) { return replays::Fnv1aHex(text); }
+
+std::string ReplayToText(const Replay& r) {
+    nlohmann::ordered_json doc = nlohmann::ordered_json::object();
+    doc["format"] = kFormatName;
+    doc["version"] = Replay::kFormatVersion;
+    doc["game"] = r.gameVersion;
+    doc["recordedAt"] = r.recordedAtMs;
+    doc["chart"] = r.chart;
+    doc["difficulty"] = r.difficulty;
+    doc["chartHash"] = r.chartHash;
+    doc["screen"] = {r.screenWidth, r.screenHeight};
+    doc["state"] = r.state;
+    doc["result"] = r.result ? engine::ToJsonValue(*r.result) : nlohmann::ordered_json(nullptr);
+    nlohmann::ordered_json frames = nlohmann::ordered_json::array();
+    for (const ReplayFrame& f : r.frames) {
+        nlohmann::ordered_json row = {f.stepNs, f.clock.milliseconds, FloatJson(f.clock.musicTime)};
+        const bool keys = !f.keysDown.empty() || !f.keysUp.empty();
+        if (!f.touches.empty() || keys) {
+            nlohmann::ordered_json touches = nlohmann::ordered_json::array();
+            for (const ReplayTouch& t : f.touches)
+                touches.push_back({t.id, std::string(1, kPhaseCodes[static_cast<int>(t.phase)]), FloatJson(t.position.x),
+                                   FloatJson(t.position.y)});
+            row.push_back(std::move(touches));
+        }
+        if (keys) {
+            row.push_back(KeysJson(f.keysDown));
+            if (!f.keysUp.empty()) row.push_back(KeysJson(f.keysUp));
+        }
+        frames.push_back(std::move(row));
+    }
+    doc["frames"] = std::move(frames);
+    return doc.dump() + "\n";
+}
+
+engine::Result<Replay> ParseReplay(std::string_view text, std::string_view sourceName) {
+    auto doc = engine::ParseJsonText(text, sourceName);
+    if (!doc) return engine::Error{doc.error()};
+    Replay r;
+    if (auto bad = ReadReplay(*doc, r))
+        return engine::Error{std::string(sourceName) + ": " + (bad->path.empty() ? "" : bad->path + ": ") + bad->what};
+    return r;
+}
+
+}  // namespace tovarin::app

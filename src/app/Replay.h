@@ -1,0 +1,76 @@
+#pragma once
+// A recorded play: what the play's judgments depend on, frame by frame, so that playing it
+// back judges every note as the live play did. Each frame keeps the engine's frame step (the
+// clock's advance, which moves every timer and measures a finger's speed), the touches the
+// frame's input held (id, phase, screen position), the keys pressed and released, and the play
+// clock's reading (ChartLoader::ClockReading: the clock's milliseconds and the music's
+// position, whatever clock fed them live, the sound device's included). The header keeps the
+// chart and difficulty, a hash of the chart text, the screen size, the shared state at the
+// play's first frame (offset, speed, lane length, accelerating approach and the rest), the game
+// version and the play's result.
+//
+// The file is compact JSON:
+//   {"format": "tovarin-replay", "version": 1, "game": "0.1.0", "recordedAt": <ms since 1970>,
+//    "chart": "Demo/song", "difficulty": 2, "chartHash": "<16 hex>", "screen": [1280, 720],
+//    "state": {...}, "result": {LastMark's fields},
+//    "frames": [[stepNs, clockMs, musicTime, touches?, keysDown?, keysUp?], ...]}
+// where touches are [[id, "B"|"M"|"S"|"E"|"C", x, y], ...] and keys are KeyCode names;
+// trailing empty lists are left out. Frame 1 is the play scene's first frame.
+//
+// A replay file is untrusted input: ParseReplay checks every field and names the first problem.
+
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "chart/ChartLoader.h"
+#include "engine/core/Input.h"
+#include "engine/storage/Result.h"
+#include "judge/LastMark.h"
+
+namespace tovarin::app {
+
+inline constexpr std::string_view kGameVersion = "0.1.0";
+
+struct ReplayTouch {
+    int id = 0;
+    engine::TouchPhase phase = engine::TouchPhase::Began;
+    engine::Vector2 position;
+    bool operator==(const ReplayTouch&) const = default;
+};
+
+struct ReplayFrame {
+    std::int64_t stepNs = 0;
+    ChartLoader::ClockReading clock;
+    std::vector<ReplayTouch> touches;
+    std::vector<engine::KeyCode> keysDown, keysUp;
+    bool operator==(const ReplayFrame& o) const {
+        return stepNs == o.stepNs && clock.milliseconds == o.clock.milliseconds && clock.musicTime == o.clock.musicTime &&
+               touches == o.touches && keysDown == o.keysDown && keysUp == o.keysUp;
+    }
+};
+
+struct Replay {
+    static constexpr int kFormatVersion = 1;
+    std::string gameVersion{kGameVersion};
+    std::int64_t recordedAtMs = 0;
+    std::string chart;
+    int difficulty = 0;
+    std::string chartHash;
+    int screenWidth = 0, screenHeight = 0;
+    nlohmann::ordered_json state = nlohmann::ordered_json::object();
+    std::optional<LastMark> result;
+    std::vector<ReplayFrame> frames;
+};
+
+/// The hash of a chart text that a replay keeps (16 hex digits).
+std::string ChartTextHash(std::string_view text);
+
+std::string ReplayToText(const Replay& replay);
+/// Reads a replay document; `sourceName` heads every error ("a.replay: frames[12][3]: ...").
+engine::Result<Replay> ParseReplay(std::string_view text, std::string_view sourceName);
+
+}  // namespace tovarin::app

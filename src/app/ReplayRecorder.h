@@ -1,0 +1,54 @@
+#pragma once
+// Records every real play as a Replay (see Replay.h) and keeps it in the data folder's
+// "replays/" (state/ReplayFiles.h). An engine service: it starts with each load of the play
+// scene ("Playing") unless auto play is on or a replay is being played, takes the shared state
+// at the scene's first frame, and at the end of every frame keeps the frame's step, input and
+// play-clock reading. When the play scene gives way to the results screen ("Score"), the play
+// was finished: the recording is written there (and pruned). A play left any other way (back
+// to the selection, quit) is not kept.
+//
+// It reads what the frame step already holds and changes nothing, so it cannot alter a
+// judgment.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "app/Replay.h"
+#include "engine/core/Engine.h"
+
+namespace tovarin::app {
+
+class ReplayRecorder final : public engine::EngineService {
+public:
+    /// `folder` is the data folder; replays go to its "replays/".
+    explicit ReplayRecorder(std::filesystem::path dataFolder);
+
+    void OnStage(engine::FrameStage stage) override;
+    void OnSceneLoaded(engine::Scene& scene) override;
+
+    /// The replay file of the last finished play, once stored.
+    [[nodiscard]] const std::optional<std::filesystem::path>& lastStored() const { return lastStored_; }
+    /// Why the last finished play's replay could not be stored; empty after a good store.
+    [[nodiscard]] const std::string& lastError() const { return lastError_; }
+    [[nodiscard]] std::filesystem::path folder() const;
+    /// The play being recorded (for tests and benchmarks).
+    [[nodiscard]] const Replay& recording() const { return replay_; }
+
+private:
+    void BeginRecording(engine::Engine& eng);
+    void KeepFrame(engine::Engine& eng);
+    void Finish();
+
+    std::filesystem::path dataFolder_;
+    Replay replay_;
+    bool armed_ = false;      // the play scene was loaded; the recording starts at its first frame
+    bool recording_ = false;
+    std::int64_t lastUnscaledNs_ = 0;
+    std::int64_t stepNs_ = 0;  // this frame's step
+    std::optional<std::filesystem::path> lastStored_;
+    std::string lastError_;
+};
+
+}  // namespace tovarin::app

@@ -1,0 +1,207 @@
+// Replays: a play recorded live (scripted touches, at a steady or an irregular frame rate) and
+// played back headless judges every note as the live play did; a replay of another version of
+// the chart, or a damaged file, is refused; auto play, unfinished plays and replays record nothing.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <set>
+#include <string>
+
+#include "PlaySupport.h"
+#include "app/Replay.h"
+#include "app/ReplayPlayer.h"
+#include "engine/storage/AtomicFile.h"
+#include "state/ReplayFiles.h"
+
+using namespace playtest;
+namespace fs = std::filesystem;
+using tovarin::app::Replay;
+using tovarin::app::ReplayPlayer;
+
+namespace {
+
+/// The golden run's scripted touches, played on to the results screen.
+json GoldenToTheEnd(std::optional<int> frameRate) {
+    std::ifstream file(std::string(TOVARIN_TEST_FIXTURES) + "/play/scenarios/golden-touches.json");
+    json s = json::parse(file);
+    s["until"] = {{"scene", "Score"}};
+    if (frameRate) s["frameRate"] = *frameRate;
+    return s;
+}
+
+/// Frame steps of 3 to 40 ms in a fixed pseudo-random order, with a 250 ms stall now and then.
+std::optional<std::int64_t> IrregularStep(std::int64_t frame) {
+    if (frame % 997 == 0) return 250'000'000;
+    std::uint64_t x = static_cast<std::uint64_t>(frame) * 0x9e3779b97f4a7c15ull;
+    x ^= x >> 29;
+    return 3'000'000 + static_cast<std::int64_t>(x % 37'000'000);
+}
+
+/// The one replay the play stored in its data folder.
+fs::path StoredReplay(const fs::path& data) {
+    auto files = tovarin::replays::List(data / "replays");
+    EXPECT_EQ(files.size(), 1u) << "one finished play, one replay";
+    return files.empty() ? fs::path() : files.front().path;
+}
+
+struct Replayed {
+    tovarin::app::ScenarioReport report;
+    int exitCode = 0;
+    fs::path dataFolder;
+};
+
+Replayed PlayBack(Replay replay) {
+    Replayed r;
+    r.dataFolder = NewDataFolder();
+    ReplayPlayer player(std::move(replay), PlaySetup(r.dataFolder));
+    r.report = player.Run();
+    r.exitCode = player.ExitCode();
+    return r;
+}
+
+void ExpectSameJudgments(const tovarin::app::ScenarioReport& live, const tovarin::app::ScenarioReport& replayed) {
+    ASSERT_EQ(replayed.judgments.size(), live.judgments.size());
+    for (std::size_t i = 0; i < live.judgments.size(); ++i) {
+        const auto &a = live.judgments[i], &b = replayed.judgments[i];
+        SCOPED_TRACE("judgment " + std::to_string(i) + ": note " + std::to_string(a.noteID));
+        EXPECT_EQ(b.frame, a.frame);
+        EXPECT_EQ(b.triangle, a.triangle);
+        EXPECT_EQ(b.noteID, a.noteID);
+        EXPECT_EQ(b.noteType, a.noteType);
+        EXPECT_EQ(b.judgment, a.judgment);
+        EXPECT_EQ(b.leftTime, a.leftTime);
+        EXPECT_EQ(b.runTime, a.runTime);
+    }
+    EXPECT_EQ(replayed.stats, live.stats);
+}
+
+struct Pace {
+    const char* name;
+    std::optional<int> frameRate;
+    bool irregular;
+};
+
+}  // namespace
+
+TEST(Replay, APlayBackJudgesEveryNoteAsTheLivePlayAtAnyFrameRate) {
+    for (const Pace& pace : {Pace{"60 fps", 60, false}, Pace{"144 fps", 144, false}, Pace{"irregular", std::nullopt, true}}) {
+        SCOPED_TRACE(pace.name);
+        const Play live = RunPlayIn(GoldenToTheEnd(pace.frameRate), NewDataFolder(), {}, [&](tovarin::app::ScenarioSetup& s) {
+            if (pace.irregular) s.frameStepNs = IrregularStep;
+        });
+        ASSERT_EQ(live.exitCode, 0) << live.report.message;
+        ASSERT_EQ(live.report.scene, "Score");
+        std::set<std::string> earned;
+        for (const auto& j : live.report.judgments) earned.insert(j.judgment);
+        ASSERT_GE(earned.size(), 3u) << "the play means something only with several kinds of judgment";
+
+        auto replay = tovarin::app::LoadReplayFile(StoredReplay(live.dataFolder).string());
+        ASSERT_TRUE(replay.ok()) << replay.error();
+        EXPECT_EQ(replay->chart, "Golden");
+        EXPECT_EQ(replay->difficulty, 2);
+        EXPECT_EQ(replay->state.at("noteDistance"), 400);
+        ASSERT_TRUE(replay->result);
+        EXPECT_EQ(replay->result->scoreint, live.report.stats.at("score").get<int>());
+
+        const Replayed back = PlayBack(*replay);
+        ASSERT_EQ(back.exitCode, 0) << back.report.message;
+        EXPECT_EQ(back.report.scene, "Score");
+        ExpectSameJudgments(live.report, back.report);
+        EXPECT_EQ(back.report.lastMark, live.report.lastMark);
+        // Watching a replay is not a play: nothing is recorded, no result or record is stored.
+        EXPECT_FALSE(fs::exists(back.dataFolder / "replays"));
+        EXPECT_FALSE(fs::exists(back.dataFolder / "LastMark.json"));
+    }
+}
+
+TEST(Replay, APlayBackFollowsTheRecordedClockAndTellsWhenTheResultDiffers) {
+    const Play live = RunPlay(GoldenToTheEnd(120));
+    ASSERT_EQ(live.exitCode, 0) << live.report.message;
+    auto replay = tovarin::app::LoadReplayFile(StoredReplay(live.dataFolder).string());
+    ASSERT_TRUE(replay.ok()) << replay.error();
+    // A clock read 40 ms late throughout moves every hit: the replay judges by the recorded
+    // clock, not by one of its own, and says that it no longer matches the recorded play.
+    for (auto& f : replay->frames) f.clock.milliseconds += 40;
+    const Replayed back = PlayBack(*replay);
+    EXPECT_EQ(back.exitCode, 1);
+    EXPECT_NE(back.report.message.find("did not reproduce the recorded play"), std::string::npos) << back.report.message;
+}
+
+TEST(Replay, AReplayOfAnotherChartVersionIsRefusedBeforeItPlays) {
+    const Play live = RunPlay(GoldenToTheEnd(120));
+    ASSERT_EQ(live.exitCode, 0) << live.report.message;
+    const fs::path file = StoredReplay(live.dataFolder);
+    auto replay = tovarin::app::LoadReplayFile(file.string());
+    ASSERT_TRUE(replay.ok()) << replay.error();
+    replay->chartHash = "0123456789abcdef";
+    const fs::path changed = live.dataFolder / "changed.replay";
+    ASSERT_TRUE(engine::WriteFileAtomically(changed, tovarin::app::ReplayToText(*replay)).ok());
+
+    const fs::path data = NewDataFolder();
+    const fs::path reportPath = data.string() + "-report.json";
+    EXPECT_EQ(tovarin::app::RunReplayFile(changed.string(), reportPath.string(), PlaySetup(data)), 2);
+    auto report = engine::ReadFile(reportPath);
+    ASSERT_TRUE(report.ok());
+    const json r = json::parse(*report);
+    EXPECT_EQ(r.at("stopped"), "error");
+    EXPECT_NE(r.at("message").get<std::string>().find("another version of the chart \"Golden\""), std::string::npos)
+        << r.at("message");
+    EXPECT_EQ(r.at("frames"), 0) << "refused before the first frame";
+    EXPECT_TRUE(r.at("judgments").empty());
+    fs::remove(reportPath);
+}
+
+TEST(Replay, ADamagedReplayFileIsRefusedWithWhatIsWrong) {
+    const Play live = RunPlay(GoldenToTheEnd(120));
+    ASSERT_EQ(live.exitCode, 0) << live.report.message;
+    auto text = engine::ReadFile(StoredReplay(live.dataFolder));
+    ASSERT_TRUE(text.ok());
+    const std::string good = *text;
+    auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string t = good;
+        const auto at = t.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return at == std::string::npos ? t : t.replace(at, from.size(), to);
+    };
+    struct Case {
+        std::string text, expected;
+    };
+    for (const Case& c : {
+             Case{good.substr(0, good.size() / 2), "line 1"},                        // cut off midway
+             Case{replaced("\"tovarin-replay\"", "\"other\""), "format: not a replay"},
+             Case{replaced("\"version\":1", "\"version\":7"), "replay format 7"},
+             Case{replaced("\"difficulty\":2", "\"difficulty\":9"), "difficulty"},
+             Case{replaced("\"frames\":[[", "\"frames\":[[\"x\","), "frames[0]"},
+             Case{replaced("\"B\"", "\"Q\""), "the phase is not one of"},
+             Case{replaced("\"noteDistance\":400", "\"noteDistance\":\"far\""), "state.noteDistance"},
+         }) {
+        SCOPED_TRACE(c.expected);
+        const fs::path file = live.dataFolder / "damaged.replay";
+        ASSERT_TRUE(engine::WriteFileAtomically(file, c.text).ok());
+        auto parsed = tovarin::app::LoadReplayFile(file.string());
+        ASSERT_FALSE(parsed.ok());
+        EXPECT_NE(parsed.error().find(c.expected), std::string::npos) << parsed.error();
+        EXPECT_NE(parsed.error().find("damaged.replay"), std::string::npos) << "the message names the file";
+        EXPECT_EQ(tovarin::app::RunReplayFile(file.string(), (live.dataFolder / "r.json").string(),
+                                              PlaySetup(NewDataFolder())),
+                  2);
+    }
+}
+
+TEST(Replay, AutoPlayAndAnUnfinishedPlayRecordNothing) {
+    json autoPlay = GoldenToTheEnd(120);
+    autoPlay["state"]["isAutoPlay"] = true;
+    autoPlay["events"] = json::array();
+    const Play a = RunPlay(autoPlay);
+    ASSERT_EQ(a.exitCode, 0) << a.report.message;
+    EXPECT_EQ(a.report.scene, "Score");
+    EXPECT_TRUE(tovarin::replays::List(a.dataFolder / "replays").empty());
+
+    json left = GoldenToTheEnd(120);
+    left["until"] = {{"at", 5000}};
+    const Play b = RunPlay(left);
+    ASSERT_EQ(b.exitCode, 0) << b.report.message;
+    EXPECT_TRUE(tovarin::replays::List(b.dataFolder / "replays").empty());
+}
