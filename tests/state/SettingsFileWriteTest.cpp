@@ -33,7 +33,10 @@ TEST(SettingsFile, AWriterKilledMidWriteLeavesAReadableFile) {
     std::mt19937 random(7);
     long last = 0;
     int killedMidWrite = 0;
-    for (int round = 0; round < 40; ++round) {
+    // 40 rounds at least, then more until a kill has landed inside a write: how much of a write
+    // cycle leaves a temporary file behind depends on the disk (a slow rename or folder flush
+    // shrinks it), so a fixed count now and then had no kill inside a write at all.
+    for (int round = 0; round < 40 || (killedMidWrite == 0 && round < 2000); ++round) {
         int reports[2];
         ASSERT_EQ(::pipe(reports), 0);
         const long start = last + 1;
