@@ -12,7 +12,10 @@
 //      renderer), then its image passes (Graphics.h);
 //   3. overlay canvases draw over the screen in sorting order.
 // Canvases draw in hierarchy order, each graphic after its parent; consecutive graphics with
-// the same shader, texture and clip share one draw call. World and camera canvases are tested
+// the same shader, texture and clip share one draw call. Sprites, images and texts that lie
+// wholly outside the view are skipped (their pictures are not even decoded), and pictures a
+// camera is about to draw that must be decoded first are decoded side by side on other
+// threads (GlResources::Prepare). World and camera canvases are tested
 // against the depth of the scene but do not write it.
 //
 // A frame ends with GlResources::EndFrame (GPU copies of pictures that can be made again
