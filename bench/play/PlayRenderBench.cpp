@@ -8,6 +8,9 @@
 // BM_PlayFrameDrawnIdleEffects: the same at lane length 2400 with an effect timeline of four
 // effects that stay at strength 0 (played outside story mode, its passes are attached at 0).
 //
+// BM_PlayFrameDrawnFeedback: the same at lane length 2400 with the hit feedback off (0) and
+// with all of it on (1: judgment captions, running accuracy, hit-error bar), side by side.
+//
 // With TOVARIN_BENCH_PICTURES=DIR set, the last frame of each case is written to
 // DIR/play-<lane length>.png, so pictures before and after a renderer change can be compared.
 //
@@ -17,6 +20,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "OffscreenBackend.h"
@@ -24,6 +28,7 @@
 #include "chart/ChartLoader.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/PngImage.h"
+#include "state/StaticThings.h"
 
 std::size_t AllocationCount();
 
@@ -41,7 +46,8 @@ void WritePicture(int laneLength) {
         .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
 }
 
-void PlayFrameDrawn(benchmark::State& state, int laneLength, bool idleEffects) {
+/// `feedback`: every hit-feedback switch set to it; none: the first-run switches.
+void PlayFrameDrawn(benchmark::State& state, int laneLength, bool idleEffects, std::optional<bool> feedback = {}) {
     auto made = benchsupport::MakeOffscreenBackend(kWidth, kHeight);
     if (!made) {
         state.SkipWithError("no GL ES 3.0 context offscreen");
@@ -56,6 +62,7 @@ void PlayFrameDrawn(benchmark::State& state, int laneLength, bool idleEffects) {
     engine::Engine& eng = runtime->engine();
     eng.scenes().LoadNow("Playing");
     playbench::ChooseChart(size, laneLength);
+    if (feedback) StaticThings::showJudgeText = StaticThings::showAccuracy = StaticThings::showErrorBar = *feedback;
     eng.RunUntil([] { return ChartLoader::runTime >= 8000; }, 100000);
     draw = true;
     // Pictures and glyphs on the GPU (the combo's pulse shows digits at many sizes), lists grown.
@@ -78,13 +85,15 @@ void PlayFrameDrawn(benchmark::State& state, int laneLength, bool idleEffects) {
     state.counters["blits"] = perFrame(blits);
     state.counters["allocsPerFrame"] = perFrame(static_cast<double>(allocations));
     state.counters["onScreen"] = playbench::NotesOnScreen(eng);
-    WritePicture(laneLength + (idleEffects ? 1 : 0));
+    WritePicture(laneLength + (idleEffects ? 1 : 0) + (feedback && *feedback ? 2 : 0));
     playbench::CloseRuntime(runtime);
 }
 void BM_PlayFrameDrawn(benchmark::State& state) { PlayFrameDrawn(state, static_cast<int>(state.range(0)), false); }
 void BM_PlayFrameDrawnIdleEffects(benchmark::State& state) { PlayFrameDrawn(state, 2400, true); }
 BENCHMARK(BM_PlayFrameDrawn)->Arg(800)->Arg(2400)->Arg(8000)->Iterations(240)->Unit(benchmark::kMillisecond);
+void BM_PlayFrameDrawnFeedback(benchmark::State& state) { PlayFrameDrawn(state, 2400, false, state.range(0) != 0); }
 BENCHMARK(BM_PlayFrameDrawnIdleEffects)->Iterations(240)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlayFrameDrawnFeedback)->Arg(0)->Arg(1)->Iterations(240)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

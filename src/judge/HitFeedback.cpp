@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "judge/JudgmentWindows.h"
+#include "judge/TimingAnalysis.h"
 
 namespace tovarin {
 
@@ -28,12 +29,11 @@ std::string_view TimingMark(HitTiming timing) {
     return {};
 }
 
-bool HasHitOffset(const JudgmentEntry& entry) { return entry.noteType == "Tap" && entry.judgment != Judgment::Miss; }
-
 HitCaption CaptionOf(const JudgmentEntry& entry) {
     HitCaption caption{JudgmentCaption(entry.judgment)};
-    if (HasHitOffset(entry) && entry.judgment != Judgment::PurePerfect)
-        caption.timing = entry.leftTime > 0 ? HitTiming::Early : HitTiming::Late;
+    const JudgedHit hit = HitOf(entry);
+    if (hit.timed && entry.judgment != Judgment::PurePerfect)
+        caption.timing = hit.offset < 0 ? HitTiming::Early : HitTiming::Late;
     return caption;
 }
 

@@ -4,9 +4,9 @@
 // the running accuracy. Pure rules over judgment-log entries and the play counters; the play
 // screen's PlayFeedback draws them.
 //
-// A hit's offset is in ms, positive when late (the negated leftTime). Only taps carry a timing
-// of their own: drags, flicks and triangle notes are judged when they reach the line, and a hold
-// is judged at its end, so those show their judgment without a mark and put no tick on the bar.
+// A hit's offset and whether it has one are those of HitOf (TimingAnalysis.h): ms, late
+// positive, for tap hits only. Other notes show their judgment without a mark and put no tick
+// on the bar.
 
 #include <array>
 #include <cstddef>
@@ -29,12 +29,7 @@ struct HitCaption {
 /// "EARLY", "LATE", or empty for None.
 [[nodiscard]] std::string_view TimingMark(HitTiming timing);
 
-/// True for an entry with a timing of its own: a tap that was hit (not missed).
-[[nodiscard]] bool HasHitOffset(const JudgmentEntry& entry);
-/// The entry's hit offset in ms, positive when late.
-[[nodiscard]] inline float HitOffset(const JudgmentEntry& entry) { return -entry.leftTime; }
-
-/// The caption of an entry: its judgment's text, and for a tap hit outside the pure perfect
+/// The caption of an entry: its judgment's text, and for a timed hit outside the pure perfect
 /// window whether it came early or late.
 [[nodiscard]] HitCaption CaptionOf(const JudgmentEntry& entry);
 

@@ -35,7 +35,8 @@ struct JudgmentEntry {
     std::string_view noteType;  ///< "Tap", "Drag", "Flick", "LN", "TN" or "Other" (static text)
     Judgment judgment = Judgment::Miss;
     float leftTime = 0;         ///< the note's leftTime in the pass that judged it, ms
-    engine::Vector3 position;   ///< world position of the judged note (or of its triangle)
+    engine::Vector3 position;   ///< world point of the judgment: on the judgment line of the note's side
+                                ///< at its place across the lane; a triangle note's triangle
 };
 
 class JudgmentLog {

@@ -63,6 +63,12 @@ void CountJudgment(Judgment judgment, const NoteStatus& note, const engine::Comp
     e.judgment = judgment;
     e.leftTime = leftTime;
     e.position = where.transform().position();
+    // A side's note is judged on its side's line, at its place across the lane; it may already
+    // have moved past the line when hit late.
+    const auto side = static_cast<std::size_t>(note.hitSide) + 1;
+    if (triangle && note.kind != NoteKind::TN && note.hitSide >= 0 && note.hitSide <= 2 && side < triangle->Sides.size() &&
+        triangle->Sides[side])
+        e.position = triangle->Sides[side]->TransformPoint({note.positionX, 0, 0});
     JudgmentLog::Record(e);
 }
 

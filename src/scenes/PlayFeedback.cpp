@@ -13,6 +13,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "judge/Stats.h"
+#include "judge/TimingAnalysis.h"
 #include "scenes/Palette.h"
 #include "scenes/ScreenKit.h"
 #include "state/StaticThings.h"
@@ -24,7 +25,7 @@ using engine::GameObject;
 using engine::Vector2;
 
 /// The caption's box, at scale 1; the timing mark sits under the judgment.
-constexpr Vector2 kCaptionBox{560, 84};
+constexpr Vector2 kCaptionBox{560, 124};
 /// Captions closer than this (canvas units) to a new one at the same moment give it their place.
 constexpr float kSamePlace = 120;
 /// The caption's pop when it appears: this much larger, settling over kPopSeconds.
@@ -73,9 +74,9 @@ void PlayFeedback::OnDisable() {
 }
 
 void PlayFeedback::Take(const JudgmentEntry& entry) {
-    if (HasHitOffset(entry)) {
-        recent_.Add(HitOffset(entry));
-        AddTick(HitOffset(entry), entry.judgment);
+    if (const JudgedHit hit = HitOf(entry); hit.timed) {
+        recent_.Add(hit.offset);
+        AddTick(hit.offset, entry.judgment);
     }
     if (StaticThings::showJudgeText) ShowCaption(entry);
 }
@@ -189,10 +190,10 @@ PlayFeedback& AddPlayFeedback(engine::Scene& s, engine::Transform& canvas, GameO
     for (std::size_t i = 0; i < PlayFeedback::kCaptions; ++i) {
         PlayFeedback::Caption& c = feedback.captions[i];
         GameObject& root = UIObject(s, "Caption" + std::to_string(i), area.transform(), At({}, kCaptionBox));
-        auto& label = Label(UIObject(s, "Judgment", root.transform(), Row(1, 60).WithPivot(Anchor::Top)), "MISS",
+        auto& label = Label(UIObject(s, "Judgment", root.transform(), Row(1, 84).WithPivot(Anchor::Top)), "MISS",
                             kCaptionFont, TextAnchor::MiddleCenter, kJudgeMiss);
         label.bold = true;
-        auto& mark = Label(UIObject(s, "Timing", root.transform(), Row(0, 30).WithPivot(Anchor::Bottom)), "",
+        auto& mark = Label(UIObject(s, "Timing", root.transform(), Row(0, 40).WithPivot(Anchor::Bottom)), "",
                            kTimingMarkFont, TextAnchor::MiddleCenter, kLate);
         mark.bold = true;
         c.root = &root;

@@ -93,6 +93,6 @@ PlayFeedback& AddPlayFeedback(engine::Scene& s, engine::Transform& canvas, engin
                               engine::GameObject& bar);
 
 /// Font sizes of the feedback's texts.
-inline constexpr int kCaptionFont = 58, kTimingMarkFont = 30, kAccuracyFont = 34;
+inline constexpr int kCaptionFont = 58, kTimingMarkFont = 32, kAccuracyFont = 34;
 
 }  // namespace tovarin::scenes

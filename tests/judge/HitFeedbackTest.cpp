@@ -10,6 +10,7 @@
 
 #include "judge/JudgmentRules.h"
 #include "judge/JudgmentWindows.h"
+#include "judge/TimingAnalysis.h"
 
 using namespace tovarin;
 
@@ -93,7 +94,7 @@ TEST(HitFeedback, ATickSitsAtItsOffsetAlongTheBarWithTheWindowEdgesOnTheBandEdge
     };
     for (const Case& c : cases) {
         JudgmentEntry e = Entry(Judgment::Good, "Tap", c.leftTime);
-        EXPECT_NEAR(ErrorBarPosition(HitOffset(e)), c.position, 1e-6f) << c.leftTime;
+        EXPECT_NEAR(ErrorBarPosition(HitOf(e).offset), c.position, 1e-6f) << c.leftTime;
     }
     // The bands tile the bar with no gap, each coloured by the judgment a hit inside it earns.
     const auto bands = ErrorBarBands();
