@@ -8,7 +8,11 @@
 #include <vector>
 
 #include "PlaySupport.h"
+#include <cmath>
+
+#include "chart/TriangleLoader.h"
 #include "engine/core/GameObject.h"
+#include "judge/JudgmentLog.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -88,4 +92,31 @@ TEST(PlayFeedback, EachPartShowsOnlyWhileItsSwitchIsOnAndJudgmentsStayTheSame) {
     }();
     EXPECT_TRUE(defaults.accuracy);
     EXPECT_FALSE(defaults.bar);
+}
+
+TEST(PlayFeedback, ACaptionSitsOnTheJudgmentLineWhereTheNoteWasJudgedEvenWhenHitLate) {
+    // Taps late by 80 ms, when the note has already passed the line, and a miss.
+    json events = json::array();
+    Press(events, 680, 0, 0, -1);
+    Press(events, 880, 0, 1, 0);
+    auto runner = Runner(Scenario("Full", 2, {{"frameRate", 120}, {"events", events}, {"until", {{"frames", 400}}}}));
+    ASSERT_TRUE(runner);
+    JudgmentRecorder recorder;
+    std::size_t checked = 0;
+    int taps = 0;
+    while (runner->Step()) {
+        auto triangles = runner->engine().activeScene().FindObjectsOfType<TriangleLoader>();
+        for (; checked < recorder.entries().size(); ++checked) {
+            const JudgmentEntry& e = recorder.entries()[checked];
+            if (e.noteType != "Tap" || triangles.size() != 1) continue;
+            ++taps;
+            bool onALine = false;
+            for (int side = 1; side <= 3; ++side) {
+                const engine::Vector3 local = triangles[0]->Sides[side]->InverseTransformPoint(e.position);
+                onALine = onALine || (std::fabs(local.z) < 0.05f && std::fabs(local.y) < 0.05f);
+            }
+            EXPECT_TRUE(onALine) << "note " << e.noteID << " " << JudgmentName(e.judgment);
+        }
+    }
+    EXPECT_GT(taps, 1);
 }
