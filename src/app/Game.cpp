@@ -67,7 +67,10 @@ int PlayReplay(const Options& o, const engine::RuntimeOptions& ro, const std::sh
         if (shot) shot->Attach(*real);
         auto holder = std::make_shared<std::unique_ptr<engine::SdlBackend>>(std::move(real));
         setup.makeBackend = [holder](int, int) -> std::unique_ptr<engine::Backend> { return std::move(*holder); };
-        setup.realTime = !shot;  // a screenshot is taken on game time; no need to wait for it
+        // A screenshot is taken on game time: no need to wait for it, nor to hear it. Watched, the
+        // music plays; the play still reads the recorded clock.
+        setup.realTime = !shot;
+        if (!shot) setup.makeAudioDevice = [] { return std::make_unique<engine::SdlAudioDevice>(); };
     }
     ReplayPlayer player(std::move(*replay), std::move(setup), *o.replay);
     const ScenarioReport& report = player.Run();

@@ -75,6 +75,7 @@ bool ScenarioRunner::Start() {
     ro.dataFolder = setup_.dataFolder;
     ro.content = setup_.content;
     ro.targetFrameRate = step;
+    if (setup_.makeAudioDevice) ro.audioDevice = setup_.makeAudioDevice();
     runtime_ = std::make_unique<engine::Runtime>(std::move(ro));
     engine::Engine& eng = runtime_->engine();
     scenes::RegisterAll(eng.scenes());

@@ -60,6 +60,8 @@ struct ScenarioSetup {
     std::function<void(std::int64_t frame, std::vector<engine::InputEvent>& out)> input;
     /// Paces the virtual clock to real time (a replay watched in the window).
     bool realTime = false;
+    /// Where the run's sound goes; empty keeps the silent device on the virtual clock.
+    std::function<std::unique_ptr<engine::AudioDevice>()> makeAudioDevice;
 };
 
 class ScenarioRunner {
