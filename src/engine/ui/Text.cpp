@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <string_view>
 
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Utf8.h"
@@ -21,6 +22,31 @@ float TrimmedWidth(const std::vector<Glyph>& g, std::size_t begin, std::size_t e
     return w;
 }
 
+// Closing punctuation never starts a line and opening punctuation never ends one: a break next
+// to them moves the neighbouring character along.
+bool NoLineStart(char32_t cp) {
+    static constexpr std::u32string_view kClosing =
+        U",.;:!?)]}%\u3001\u3002\uFF0C\uFF0E\uFF1B\uFF1A\uFF01\uFF1F\uFF09\uFF3D\uFF5D\u201D\u2019"
+        U"\u300B\u3009\u300D\u300F\u3011\u3015\u3017\u2026\u2014\u00B7\u30FB\uFF5E";
+    return kClosing.find(cp) != std::u32string_view::npos;
+}
+
+bool NoLineEnd(char32_t cp) {
+    static constexpr std::u32string_view kOpening =
+        U"([{\uFF08\uFF3B\uFF5B\u201C\u2018\u300A\u3008\u300C\u300E\u3010\u3014\u3016";
+    return kOpening.find(cp) != std::u32string_view::npos;
+}
+
+/// Whether a line may break between glyphs i - 1 and i: after a space, or next to a wide
+/// character, unless punctuation holds the two together.
+bool BreakAllowedBefore(const std::vector<Glyph>& g, std::size_t i) {
+    char32_t prev = g[i - 1].cp;
+    char32_t cp = g[i].cp;
+    if (!IsSpace(prev) && !utf8::IsWide(prev) && !utf8::IsWide(cp)) return false;
+    if (IsSpace(prev)) return true;
+    return !NoLineStart(cp) && !NoLineEnd(prev);
+}
+
 void BreakLines(const std::vector<Glyph>& g, bool wrap, float maxWidth, std::vector<LineRange>& lines) {
     lines.clear();
     std::size_t start = 0;
@@ -35,8 +61,7 @@ void BreakLines(const std::vector<Glyph>& g, bool wrap, float maxWidth, std::vec
             width = 0;
             continue;
         }
-        bool wide = utf8::IsWide(cp);
-        if (wide && i > start) breakAt = i;
+        if (i > start && BreakAllowedBefore(g, i)) breakAt = i;
         if (wrap && i > start && !IsSpace(cp) && width + g[i].advance > maxWidth) {
             std::size_t end = breakAt > start ? breakAt : i;
             lines.push_back({start, end, TrimmedWidth(g, start, end)});
@@ -46,7 +71,6 @@ void BreakLines(const std::vector<Glyph>& g, bool wrap, float maxWidth, std::vec
             for (std::size_t k = start; k < i; ++k) width += g[k].advance;
         }
         width += g[i].advance;
-        if (IsSpace(cp) || wide) breakAt = i + 1;
     }
     lines.push_back({start, g.size(), TrimmedWidth(g, start, g.size())});
 }

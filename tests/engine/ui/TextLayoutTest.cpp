@@ -73,6 +73,29 @@ TEST_F(TextFixture, WrapsLatinAtSpacesAndChineseBetweenAnyCharacters) {
     EXPECT_FLOAT_EQ(text->preferredWidth(), 190);
 }
 
+TEST_F(TextFixture, PunctuationStaysWithTheCharacterItClosesOrOpens) {
+    struct Case {
+        const char* text;
+        StringList lines;
+    };
+    const Case cases[] = {
+        // ten glyphs a line: the eleventh is closing punctuation, so the tenth moves down with it
+        {"一二三四五六七八九十，甲", {"一二三四五六七八九", "十，甲"}},
+        {"先用一二三四五六七八”里看", {"先用一二三四五六七", "八”里看"}},
+        {"一二三四五六七八九十。", {"一二三四五六七八九", "十。"}},
+        // an opening quote does not end a line: it moves down with what it opens
+        {"一二三四五六七八九“十”", {"一二三四五六七八九", "“十”"}},
+        // Latin text after a wide character breaks as before
+        {"一二三四五六七八九十abc", {"一二三四五六七八九十", "abc"}},
+        // nothing but punctuation: cut where it does not fit rather than overflow
+        {"，，，，，，，，，，，，", {"，，，，，，，，，，", "，，"}},
+    };
+    for (const Case& c : cases) {
+        text->SetText(c.text);
+        EXPECT_EQ(Lines(), c.lines) << c.text;
+    }
+}
+
 TEST_F(TextFixture, LinesKeepTheirStylesAcrossAWrap) {
     text->SetText("<b>bold words</b> <color=#FF0000>red</color>");  // bold glyphs are 12 wide
     auto layout = text->Layout();
