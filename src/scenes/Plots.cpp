@@ -458,14 +458,14 @@ PlotsPlan PlanPlots(ScreenShape shape) {
     if (shape == ScreenShape::Tall) {
         return {.back = Pinned(Anchor::TopLeft, {32, -60}, {84, 84}),
                 .heading = Pinned(Anchor::TopLeft, {136, -64}, {540, 90}),
-                .chapter = At({0, -40}, {600, 790}),
-                .picture = Pinned(Anchor::Top, {0, -24}, {552, 322}),
+                .chapter = At({0, -40}, {580, 790}),  // leaves room for the arrows beside it
+                .picture = Pinned(Anchor::Top, {0, -24}, {532, 310}),
                 .bigName = Row(1, 60).WithPivot(Anchor::TopLeft).InsetX(34, 30).Moved({0, -372}),
                 .smallName = Row(1, 30).WithPivot(Anchor::TopLeft).InsetX(36, 30).Moved({0, -436}),
                 .summary = Fill().WithPivot(Anchor::TopLeft).InsetX(36, 30).InsetY(150, 492),
                 .boot = Pinned(Anchor::Bottom, {0, 36}, {360, 84}),
-                .left = Pinned(Anchor::Left, {0, 246}, {56, 64}),
-                .right = Pinned(Anchor::Right, {0, 246}, {56, 64}),
+                .left = Pinned(Anchor::Left, {6, 246}, {56, 64}),
+                .right = Pinned(Anchor::Right, {-6, 246}, {56, 64}),
                 .mapHeading = Pinned(Anchor::TopLeft, {136, -80}, {540, 50}),
                 .mapView = Inset(0, 600, 0, 170),
                 .plotInfo = Pinned(Anchor::Bottom, {0, 30}, {660, 560})};

@@ -280,6 +280,24 @@ TEST(PlotsScreen, ArrowsHideAtTheEndsAndStoryModeReopensTheRememberedMap) {
     EXPECT_FALSE(StaticThings::isPlotMode);
 }
 
+TEST(PlotsScreen, TheChapterArrowsStayOnTheScreenBesideTheCard) {
+    for (auto [width, height] : {std::pair{1280, 720}, std::pair{1080, 1920}, std::pair{2560, 1080}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        StoryWorld w({1, 0, 0}, std::nullopt, width, height);
+        w.Open("Plots");
+        w.Frame(10);
+        w.Click("Right");  // the middle chapter shows both arrows
+        w.RunFor(0.5);
+        const engine::Rect card = w.ScreenRect("ChapAnim");
+        for (const char* arrow : {"Left", "Right"}) {
+            const engine::Rect r = w.ScreenRect(arrow);
+            EXPECT_GE(r.x, 4) << arrow << " clear of the screen's left edge";
+            EXPECT_LE(r.x + r.width, width - 4) << arrow << " clear of the screen's right edge";
+            EXPECT_TRUE(r.x >= card.x + card.width || r.x + r.width <= card.x) << arrow << " beside the card";
+        }
+    }
+}
+
 /// The dialogue scene on plot `plot` of the fixture (none: as entered without a plot).
 class DialogueWorld : public StoryWorld {
 public:
