@@ -134,6 +134,7 @@ std::shared_ptr<engine::Template> ChooserTemplate(const SongChooseArt& shared, c
             .bold = true;
         auto& said = Line(s, b, "talking-containing", Fill().InsetX(24, 24).InsetY(16, 56), "", 26, kInk);
         said.alignment = TextAnchor::UpperLeft;
+        said.horizontalOverflow = engine::HorizontalWrapMode::Wrap;
         layout.Place(bubble, wide.bubble, tall.bubble);
 
         GameObject& skin = UIObject(s, "ChangeSkin", c, wide.skin);
@@ -288,7 +289,8 @@ ChooserPlan PlanChooser(ScreenShape shape) {
     if (shape == ScreenShape::Tall)
         return {.back = Pinned(Anchor::TopLeft, {32, -60}, {84, 84}),
                 .title = Pinned(Anchor::TopLeft, {136, -64}, {540, 76}),
-                .stage = Pinned(Anchor::Top, {-150, -170}, {320, 440}),
+                // Pivoted at its centre: a character's height offset counts from there.
+                .stage = Pinned(Anchor::Top, {-150, -390}, {320, 440}).WithPivot(Anchor::Centre),
                 .name = Pinned(Anchor::Top, {180, -190}, {300, 70}),
                 .bubble = Pinned(Anchor::Top, {180, -280}, {300, 200}),
                 .skin = Pinned(Anchor::Top, {180, -520}, {300, 80}),

@@ -15,6 +15,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/RawImage.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "judge/GraphicRaycasterBug.h"
 #include "profile/CharacterChooser.h"
@@ -268,6 +269,25 @@ TEST(Screens, TheirControlCanvasesAreHitTestedByTheGameRaycaster) {
     w.Frame();
     for (const char* overlay : {"PlayerBoard", "CharacterPanel"})
         EXPECT_TRUE(w.Find(overlay)->GetComponent<GraphicRaycasterBug>()) << overlay;
+}
+
+TEST(CharacterChooser, TheFigureStaysOnItsStageAndTheLineWrapsInsideTheBubbleOnEveryScreen) {
+    for (auto [width, height] : {std::pair{1280, 720}, std::pair{1080, 1920}, std::pair{2560, 1080}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        ProfileWorld w(width, height);
+        w.Open("Main");
+        w.OpenChooser();
+        const engine::Rect stage = w.ScreenRect("CharacterPanel/Stage");
+        const engine::Rect figure = w.ScreenRect("CharacterPanel/Stage/Character");
+        EXPECT_GE(figure.y, stage.y);
+        EXPECT_LE(figure.y + figure.height, stage.y + stage.height);
+
+        auto& said = *w.Find("talking-containing")->GetComponent<engine::Text>();
+        said.SetText("今天也一起让三棱唱起来吧！要听我新写的曲子吗？调律者，别太累了哦。");
+        const float room = said.rectTransform().rect().width;
+        ASSERT_GT(said.Layout().lines.size(), 1u);
+        for (const auto& line : said.Layout().lines) EXPECT_LE(line.width, room);
+    }
 }
 
 TEST(PlayerArea, TheBoardsAndTheChoosersPartsStayApartAndOnTheCanvasInBothShapes) {
