@@ -76,10 +76,12 @@ GameObject& MenuCard(Scene& s, engine::Transform& parent, const std::string& nam
     GameObject& badge = UIObject(s, "Badge", c, Pinned(Anchor::Left, {36, 0}, {100, 100}));
     Picture(badge, shared.badge, accent.WithAlpha(0.9f));
     Picture(UIObject(s, "Icon", badge.transform(), At({}, {54, 54})), icon);
-    const UIBox titleBox = Row(0.5f, 50).WithPivot(Anchor::BottomLeft).InsetX(160, 60).Moved({0, 2});
+    // The texts run from just right of the badge to just left of the chevron: the longest
+    // subtitle needs all of that on the narrow wide-screen cards.
+    const UIBox titleBox = Row(0.5f, 50).WithPivot(Anchor::BottomLeft).InsetX(150, 60).Moved({0, 2});
     Label(UIObject(s, "Title", c, titleBox), title, 40, TextAnchor::LowerLeft).bold = true;
-    const UIBox subtitleBox = Row(0.5f, 28).WithPivot(Anchor::TopLeft).InsetX(162, 58).Moved({0, -6});
-    Label(UIObject(s, "Subtitle", c, subtitleBox), subtitle, 19, TextAnchor::UpperLeft, kDim);
+    const UIBox subtitleBox = Row(0.5f, 28).WithPivot(Anchor::TopLeft).InsetX(152, 58).Moved({0, -6});
+    Label(UIObject(s, "Subtitle", c, subtitleBox), subtitle, 18, TextAnchor::UpperLeft, kDim);
     // Pivoted at its centre, so the mirroring that turns the back arrow round keeps it in place.
     GameObject& chevron = UIObject(s, "Chevron", c, CentredAt(Anchor::Right, {-30, 0}, {44, 44}));
     chevron.transform().SetLocalScale({-1, 1, 1});

@@ -18,6 +18,8 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "scenes/SceneList.h"
 #include "state/StaticThings.h"
 #include "state/StoredRecords.h"
@@ -210,6 +212,11 @@ void CollectOutside(const engine::GameObject& g, const engine::Rect& card, std::
         if (!child.activeInHierarchy()) continue;
         if (engine::FindRectTransform(child) && !Inside(testsupport::ScreenRectOf(&child, child.name), card))
             outside.push_back(child.name);
+        // A one-line label's text fits its own box too, or it runs into its neighbours.
+        const auto* label = child.GetComponent<engine::Text>();
+        if (label && label->horizontalOverflow == engine::HorizontalWrapMode::Overflow &&
+            label->preferredWidth() > label->rectTransform().rect().width + 0.5f)
+            outside.push_back(child.name + " text");
         CollectOutside(child, card, outside);
     }
 }
