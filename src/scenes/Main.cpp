@@ -158,13 +158,15 @@ void WireMain(MainScreen& m) {
 
 }  // namespace
 
+// The companion's box is pivoted at its centre: the character list's height offset (a little
+// below the middle for most characters) counts from there.
 MainPlan PlanMain(ScreenShape shape) {
     if (shape == ScreenShape::Tall) {
         return {.title = Pinned(Anchor::Top, {0, -150}, {620, 160}),
                 .titleLine = Pinned(Anchor::Top, {0, -104}, {420, 12}),
                 .titleAlignment = TextAnchor::MiddleCenter,
                 .playerInfo = Pinned(Anchor::TopLeft, {40, -345}, {430, 210}),
-                .companion = Pinned(Anchor::TopRight, {-40, -385}, {200, 260}),
+                .companion = Pinned(Anchor::TopRight, {-140, -445}, {200, 260}).WithPivot(Anchor::Centre),
                 .toChapter = Pinned(Anchor::Bottom, {0, 420}, {620, 210}),
                 .toPlots = Pinned(Anchor::Bottom, {0, 245}, {620, 160}),
                 .toSettings = Pinned(Anchor::Bottom, {0, 75}, {620, 150})};
@@ -173,7 +175,7 @@ MainPlan PlanMain(ScreenShape shape) {
             .titleLine = Pinned(Anchor::TopLeft, {0, -104}, {420, 12}),
             .titleAlignment = TextAnchor::MiddleLeft,
             .playerInfo = Pinned(Anchor::BottomLeft, {60, 44}, {430, 220}),
-            .companion = Pinned(Anchor::BottomLeft, {500, 34}, {250, 390}),
+            .companion = Pinned(Anchor::BottomLeft, {625, 269}, {250, 390}).WithPivot(Anchor::Centre),
             .toChapter = At({370, 150}, {480, 200}),
             .toPlots = At({370, -50}, {480, 140}),
             .toSettings = At({370, -210}, {480, 120})};
