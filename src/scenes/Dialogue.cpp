@@ -45,7 +45,6 @@ using namespace palette;
 
 constexpr float kTitleFadeSeconds = 0.4f, kTitleHoldSeconds = 2.2f;
 constexpr float kPushScale = 0.05f;
-constexpr Vector2 kOptionSize{900, 96};
 
 float Smooth(float t) { return t * t * (3 - 2 * t); }
 
@@ -168,7 +167,7 @@ std::shared_ptr<const engine::Template> OptionTemplate(std::shared_ptr<const Son
     t->build = [shared](GameObject& root) {
         Scene& s = root.scene();
         engine::EnsureRectTransform(root);
-        Place(root, At({}, kOptionSize));
+        Place(root, At({}, kDialogueOptionSize));
         Picture(root, shared->panel, kGlass.WithAlpha(0.94f), Hits::Take);
         Picture(UIObject(s, "Accent", root.transform(), Column(0, 10).WithPivot(Anchor::Left).InsetY(18, 18).Moved({14, 0})),
                 shared->segment, kViolet);
@@ -193,7 +192,7 @@ DialoguePlan PlanDialogue(ScreenShape shape) {
                 .name = Pinned(Anchor::TopLeft, {40, 34}, {380, 72}),
                 .content = Inset(48, 40, 48, 70),
                 .title = Row(0.62f, 220),
-                .options = At({0, 160}, {kOptionSize.x, 0}),
+                .options = At({0, -240}, {kDialogueOptionSize.x, 0}),
                 .backlogButton = Pinned(Anchor::TopRight, {-40, -80}, {200, 84}),
                 .backlogHeading = Pinned(Anchor::TopLeft, {60, -84}, {600, 84}),
                 .backlogView = Inset(60, 140, 60, 220),
@@ -204,7 +203,7 @@ DialoguePlan PlanDialogue(ScreenShape shape) {
             .name = Pinned(Anchor::TopLeft, {48, 30}, {380, 72}),
             .content = Inset(56, 36, 56, 64),
             .title = Row(0.58f, 220),
-            .options = At({0, 160}, {kOptionSize.x, 0}),
+            .options = At({0, -90}, {kDialogueOptionSize.x, 0}),
             .backlogButton = Pinned(Anchor::TopRight, {-48, -40}, {200, 76}),
             .backlogHeading = Pinned(Anchor::TopLeft, {220, -40}, {700, 76}),
             .backlogView = Inset(220, 90, 220, 160),
@@ -277,7 +276,7 @@ void BuildDialogue(Scene& s) {
 
     GameObject& options = UIObject(s, "OptionGroup", c, wide.options);
     auto& column = options.AddComponent<engine::VerticalLayoutGroup>();
-    column.spacing = 24;
+    column.spacing = kDialogueOptionSpacing;
     column.childAlignment = TextAnchor::MiddleCenter;
     column.fitToContent = true;
     layout.Place(options, wide.options, tall.options);

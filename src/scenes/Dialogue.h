@@ -23,8 +23,15 @@ namespace tovarin::scenes {
 inline constexpr const char* kDialogueScene = "Dialogue";
 /// The dialogue's canvas reference when wide: the size its pictures and moves are made for.
 inline constexpr engine::Vector2 kDialogueReference{1920, 1080};
+/// One choice bar, and the gap between two bars in the column of choices.
+inline constexpr engine::Vector2 kDialogueOptionSize{820, 80};
+inline constexpr float kDialogueOptionSpacing = 16;
 
 /// Where the dialogue's parts sit on a canvas of one shape.
+///
+/// The story's figures stand with their centres a little below the stage's centre and their
+/// heads in the upper part of the picture, so the choices sit in the band between the heads
+/// and the dialogue box, centred there and growing both ways with their number.
 struct DialoguePlan {
     UIBox box, name, content, title, options, backlogButton, backlogHeading, backlogView, backlogClose;
     /// Scale of the character layer: tall screens show the pictures smaller, so that the

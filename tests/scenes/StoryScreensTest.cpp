@@ -7,10 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/anim/Animator.h"
@@ -449,6 +451,45 @@ TEST(DialogueScreen, AMissingThreadSaysSoAndATapPlaysTheChart) {
     w.Click("TapArea");
     w.RunFor(0.6);
     EXPECT_EQ(w.scene().buildIndex(), tovarin::scenes::kPlayingBuildIndex);
+}
+
+/// True when two rectangles share some area.
+bool Overlap(const engine::Rect& a, const engine::Rect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+TEST(DialogueScreen, ChoicesStandBetweenTheFacesAndTheTextBoxAtEveryShape) {
+    using namespace tovarin::scenes;
+    // The story's figures: 512 × 768 pictures whose heads fill their upper 40%, standing at the
+    // places the threads move them to, centred 60 units below the stage's centre.
+    constexpr engine::Vector2 kFigure{512, 768};
+    constexpr float kHeadShare = 0.4f, kStandY = -60;
+    for (auto [width, height] : {std::pair{1280, 720}, {1080, 1920}, {2560, 1080}, {1080, 2400}}) {
+        const ScreenShape shape = ShapeOf(width, height);
+        const engine::Vector2 ref = ReferenceOf(shape, kDialogueReference);
+        const float scale = std::min(width / ref.x, height / ref.y);  // the scaler expands
+        const engine::Vector2 canvas{width / scale, height / scale};
+        const DialoguePlan plan = PlanDialogue(shape);
+        const engine::Rect box = RectIn(plan.box, canvas);
+        const engine::Rect plate = RectIn(plan.name, {box.width, box.height});
+        const engine::Rect namePlate{box.x + plate.x, box.y + plate.y, plate.width, plate.height};
+        const engine::Rect group = RectIn(plan.options, canvas);
+        const float column = 2 * kDialogueOptionSize.y + kDialogueOptionSpacing;  // two choices, as the story offers
+        const engine::Rect choices{group.x, group.y + group.height / 2 - column / 2, group.width, column};
+        const std::string at = std::to_string(width) + "x" + std::to_string(height);
+
+        EXPECT_FALSE(Overlap(choices, box)) << at;
+        EXPECT_FALSE(Overlap(choices, namePlate)) << at;
+        EXPECT_FALSE(Overlap(choices, RectIn(plan.backlogButton, canvas))) << at;
+        EXPECT_GE(choices.y, 0) << at;
+        for (float x : {-460.f, -180.f, 0.f, 460.f}) {
+            const float k = plan.characterScale;
+            const engine::Vector2 centre{canvas.x / 2 + x * k, canvas.y / 2 + kStandY * k};
+            const float top = centre.y + kFigure.y * k / 2, headHeight = kFigure.y * kHeadShare * k;
+            const engine::Rect head{centre.x - kFigure.x * k / 2, top - headHeight, kFigure.x * k, headHeight};
+            EXPECT_FALSE(Overlap(choices, head)) << at << ", a figure at x " << x;
+        }
+    }
 }
 
 }  // namespace
