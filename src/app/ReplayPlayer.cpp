@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "app/ReplayFeed.h"
 #include "engine/storage/AtomicFile.h"
-#include "engine/storage/ContentStore.h"
 #include "engine/storage/JsonRecord.h"
 #include "judge/PlayData.h"
 
@@ -29,8 +29,6 @@ Scenario ScenarioOf(const Replay& r, const std::string& source) {
     return s;
 }
 
-engine::InputEvent TouchEventOf(const ReplayTouch& t) { return engine::TouchEvent{t.id, t.phase, t.position}; }
-
 }  // namespace
 
 ReplayPlayer::ReplayPlayer(Replay replay, ScenarioSetup setup, std::string sourceName)
@@ -39,7 +37,7 @@ ReplayPlayer::ReplayPlayer(Replay replay, ScenarioSetup setup, std::string sourc
         if (frame < 1 || frame > static_cast<std::int64_t>(replay_.frames.size())) return std::nullopt;
         return replay_.frames[static_cast<std::size_t>(frame - 1)].stepNs;
     };
-    setup.input = [this](std::int64_t frame, std::vector<engine::InputEvent>& out) { Feed(frame, out); };
+    setup.input = [this](std::int64_t frame, std::vector<engine::InputEvent>& out) { AppendRecordedInput(replay_, frame, out); };
     runner_ = std::make_unique<ScenarioRunner>(ScenarioOf(replay_, source_), std::move(setup));
 }
 
@@ -48,28 +46,10 @@ ReplayPlayer::~ReplayPlayer() {
     ChartLoader::replayClock = nullptr;
 }
 
-void ReplayPlayer::Feed(std::int64_t frame, std::vector<engine::InputEvent>& out) const {
-    if (frame < 1 || frame > static_cast<std::int64_t>(replay_.frames.size())) return;
-    const ReplayFrame& f = replay_.frames[static_cast<std::size_t>(frame - 1)];
-    // The input state makes the same touches of these: a finger not moved stays Stationary.
-    for (const ReplayTouch& t : f.touches)
-        if (t.phase != engine::TouchPhase::Stationary) out.push_back(TouchEventOf(t));
-    for (engine::KeyCode k : f.keysDown) out.emplace_back(engine::KeyEvent{k, true});
-    for (engine::KeyCode k : f.keysUp) out.emplace_back(engine::KeyEvent{k, false});
-}
-
 bool ReplayPlayer::Start() {
     if (refused_) return false;
     if (!runner_->Start()) return false;
-    const std::string path = ChartLoader::ChartFilePath(replay_.chart, replay_.difficulty);
-    const std::optional<std::string> text = engine::Resources::LoadText(path);
-    std::string why;
-    if (!text)
-        why = "the chart \"" + replay_.chart + "\" (" + path + ") it was recorded on is not installed";
-    else if (ChartTextHash(*text) != replay_.chartHash)
-        why = "it was recorded on another version of the chart \"" + replay_.chart + "\" (" + path +
-              " has changed since); it would not play as recorded";
-    if (!why.empty()) {
+    if (const std::string why = ChartRefusal(replay_); !why.empty()) {
         refused_ = true;
         report_ = runner_->report();
         report_.stopped = "error";
@@ -77,11 +57,7 @@ bool ReplayPlayer::Start() {
         return false;
     }
     // The statics were reset by the run's start; from here the play clock reads the recording.
-    ChartLoader::replayClock = [this]() {
-        const std::int64_t frame = runner_->engine().time().frameCount;
-        const std::size_t i = static_cast<std::size_t>(std::clamp<std::int64_t>(frame, 1, replay_.frames.size()) - 1);
-        return replay_.frames[i].clock;
-    };
+    ChartLoader::replayClock = [this]() { return RecordedClock(replay_, runner_->engine().time().frameCount); };
     return true;
 }
 

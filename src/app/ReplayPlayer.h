@@ -39,7 +39,6 @@ public:
     [[nodiscard]] ScenarioRunner& runner() { return *runner_; }
 
 private:
-    void Feed(std::int64_t frame, std::vector<engine::InputEvent>& out) const;
     void Check();
 
     Replay replay_;
