@@ -8,6 +8,8 @@ packages=(
   g++ cmake ninja-build pkg-config
   nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
   libpng-dev
+  # Compressed replay files
+  zlib1g-dev
   clang libclang-rt-dev
   # Window, input, GPU (OpenGL ES 3.0 through EGL; Mesa's software renderer where there is no GPU)
   libsdl2-dev libgles-dev libegl-dev libgl1-mesa-dri libegl-mesa0

@@ -1,6 +1,7 @@
-// Replay recording: the size of one minute of dense play as stored, and the time the results
-// screen spends keeping it (the text made, written atomically into a folder that already holds
-// 50 replays, and the folder pruned).
+// Replay recording: the size of one minute of dense play as plain text (the form earlier builds
+// stored) and as the compressed file, the time each takes to make, the time to read a file back,
+// and the time the results screen spends keeping it (the file made, written atomically into a
+// folder that already holds 50 replays, and the folder pruned).
 //
 // Dense play, at 120 frames a second: two fingers held down and sliding all the time (a Moved
 // touch every frame) and taps at 12 a second, each four frames long (Began, two Stationary,
@@ -56,7 +57,12 @@ Replay DenseMinute() {
     return r;
 }
 
-void BM_ReplayBytesPerMinuteOfDensePlay(benchmark::State& state) {
+void Size(benchmark::State& state, std::size_t bytes, std::size_t frames) {
+    state.counters["bytesPerMinute"] = static_cast<double>(bytes);
+    state.counters["bytesPerFrame"] = static_cast<double>(bytes) / static_cast<double>(frames);
+}
+
+void BM_ReplayText_DenseMinute(benchmark::State& state) {
     const Replay r = DenseMinute();
     std::size_t bytes = 0;
     for (auto _ : state) {
@@ -64,24 +70,45 @@ void BM_ReplayBytesPerMinuteOfDensePlay(benchmark::State& state) {
         bytes = text.size();
         benchmark::DoNotOptimize(text.data());
     }
-    state.counters["bytesPerMinute"] = static_cast<double>(bytes);
-    state.counters["bytesPerFrame"] = static_cast<double>(bytes) / static_cast<double>(r.frames.size());
+    Size(state, bytes, r.frames.size());
 }
-BENCHMARK(BM_ReplayBytesPerMinuteOfDensePlay)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReplayText_DenseMinute)->Unit(benchmark::kMillisecond);
+
+void BM_ReplayFile_DenseMinute(benchmark::State& state) {
+    const Replay r = DenseMinute();
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        std::string file = tovarin::app::EncodeReplayFile(r);
+        bytes = file.size();
+        benchmark::DoNotOptimize(file.data());
+    }
+    Size(state, bytes, r.frames.size());
+}
+BENCHMARK(BM_ReplayFile_DenseMinute)->Unit(benchmark::kMillisecond);
+
+void BM_ReplayFileRead_DenseMinute(benchmark::State& state) {
+    const std::string file = tovarin::app::EncodeReplayFile(DenseMinute());
+    for (auto _ : state) {
+        auto replay = tovarin::app::DecodeReplayFile(file, "bench.replay");
+        if (!replay) state.SkipWithError(replay.error().c_str());
+        benchmark::DoNotOptimize(replay);
+    }
+}
+BENCHMARK(BM_ReplayFileRead_DenseMinute)->Unit(benchmark::kMillisecond);
 
 void BM_ReplayKeptAtTheResultsScreen(benchmark::State& state) {
     namespace fs = std::filesystem;
     const fs::path folder = fs::temp_directory_path() / ("tovarin-bench-replays-" + std::to_string(::getpid()));
     fs::remove_all(folder);
     Replay r = DenseMinute();
-    const std::string text = tovarin::app::ReplayToText(r);
+    const std::string file = tovarin::app::EncodeReplayFile(r);
     for (int i = 0; i < tovarin::replays::kKeptRecent; ++i)
-        (void)tovarin::replays::Store(folder, 1'000'000 + i, r.chart, r.difficulty, 1000 + i, text);
+        (void)tovarin::replays::Store(folder, 1'000'000 + i, r.chart, r.difficulty, 1000 + i, file);
     std::int64_t at = 2'000'000;
     for (auto _ : state) {
-        // As at the results screen: the text made from the recording, then stored and pruned.
+        // As at the results screen: the file made from the recording, then stored and pruned.
         auto stored = tovarin::replays::Store(folder, ++at, r.chart, r.difficulty, 500,
-                                              tovarin::app::ReplayToText(r));
+                                              tovarin::app::EncodeReplayFile(r));
         if (!stored) state.SkipWithError(stored.error().c_str());
     }
     state.counters["replaysKept"] = static_cast<double>(tovarin::replays::List(folder).size());

@@ -1,9 +1,12 @@
 #include "app/Replay.h"
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
 
 #include "app/SharedStateFields.h"
+#include "engine/storage/AtomicFile.h"
+#include "engine/storage/Gzip.h"
 #include "engine/storage/JsonRecord.h"
 #include "state/ReplayFiles.h"
 
@@ -145,6 +148,11 @@ nlohmann::ordered_json KeysJson(const std::vector<engine::KeyCode>& keys) {
     return list;
 }
 
+engine::Error TooLarge(std::string_view sourceName, std::uintmax_t size) {
+    return {std::string(sourceName) + ": the file holds " + std::to_string(size) + " bytes, more than any replay (" +
+            std::to_string(kMaxReplayTextBytes >> 20) + " MiB)"};
+}
+
 }  // namespace
 
 std::string ChartTextHash(std::string_view text) { return replays::Fnv1aHex(text); }
@@ -180,6 +188,26 @@ std::string ReplayToText(const Replay& r) {
     }
     doc["frames"] = std::move(frames);
     return doc.dump() + "\n";
+}
+
+std::string EncodeReplayFile(const Replay& replay) { return engine::GzipCompress(ReplayToText(replay)); }
+
+engine::Result<Replay> DecodeReplayFile(std::string_view bytes, std::string_view sourceName) {
+    if (bytes.size() > kMaxReplayTextBytes) return TooLarge(sourceName, bytes.size());
+    if (!engine::IsGzip(bytes)) return ParseReplay(bytes, sourceName);  // the plain document of earlier builds
+    auto text = engine::GzipInflate(bytes, kMaxReplayTextBytes);
+    if (!text) return engine::Error{std::string(sourceName) + ": the compressed replay " + text.error()};
+    return ParseReplay(*text, sourceName);
+}
+
+engine::Result<Replay> LoadReplayFile(const std::string& path) {
+    // A file too large to be a replay is refused before it is read into memory.
+    std::error_code ec;
+    if (const auto size = std::filesystem::file_size(path, ec); !ec && size > kMaxReplayTextBytes)
+        return TooLarge(path, size);
+    auto bytes = engine::ReadFile(path);
+    if (!bytes) return engine::Error{"cannot read the replay: " + bytes.error()};
+    return DecodeReplayFile(*bytes, path);
 }
 
 engine::Result<Replay> ParseReplay(std::string_view text, std::string_view sourceName) {

@@ -17,8 +17,15 @@
 // where touches are [[id, "B"|"M"|"S"|"E"|"C", x, y], ...] and keys are KeyCode names;
 // trailing empty lists are left out. Frame 1 is the play scene's first frame.
 //
-// A replay file is untrusted input: ParseReplay checks every field and names the first problem.
+// A replay file holds that document compressed as one gzip stream (EncodeReplayFile); the files
+// of earlier builds are the plain document, and DecodeReplayFile reads both, telling them apart
+// by their first two bytes.
+//
+// A replay file is untrusted input: DecodeReplayFile refuses a file or an inflated text larger
+// than kMaxReplayTextBytes and a cut-off or damaged stream, and ParseReplay checks every field;
+// each names the first problem after the file's name.
 
+#include <cstddef>
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -69,8 +76,20 @@ struct Replay {
 /// The hash of a chart text that a replay keeps (16 hex digits).
 std::string ChartTextHash(std::string_view text);
 
+/// The most a replay's text may hold: far beyond any play (a dense minute is under 600 KB), and
+/// small enough that a hostile file cannot make the reader exhaust memory.
+inline constexpr std::size_t kMaxReplayTextBytes = std::size_t{64} << 20;
+
+/// The replay document as text (the plain JSON form).
 std::string ReplayToText(const Replay& replay);
 /// Reads a replay document; `sourceName` heads every error ("a.replay: frames[12][3]: ...").
 engine::Result<Replay> ParseReplay(std::string_view text, std::string_view sourceName);
+
+/// The bytes of a replay file: the document compressed.
+std::string EncodeReplayFile(const Replay& replay);
+/// Reads the bytes of a replay file, compressed or plain; errors begin with `sourceName`.
+engine::Result<Replay> DecodeReplayFile(std::string_view bytes, std::string_view sourceName);
+/// Reads a replay file, compressed or plain (a clear error when it is missing or damaged).
+engine::Result<Replay> LoadReplayFile(const std::string& path);
 
 }  // namespace tovarin::app

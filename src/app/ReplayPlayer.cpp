@@ -100,12 +100,6 @@ int ReplayPlayer::ExitCode() const {
     return runner_->ExitCode();
 }
 
-engine::Result<Replay> LoadReplayFile(const std::string& path) {
-    auto text = engine::ReadFile(path);
-    if (!text) return engine::Error{"cannot read the replay: " + text.error()};
-    return ParseReplay(*text, path);
-}
-
 int RunReplayFile(const std::string& replayPath, const std::string& reportPath, ScenarioSetup setup) {
     auto replay = LoadReplayFile(replayPath);
     if (!replay) {

@@ -55,7 +55,4 @@ private:
 /// the file cannot be read.
 int RunReplayFile(const std::string& replayPath, const std::string& reportPath, ScenarioSetup setup);
 
-/// Reads a replay file (a clear error when it is missing or damaged).
-engine::Result<Replay> LoadReplayFile(const std::string& path);
-
 }  // namespace tovarin::app

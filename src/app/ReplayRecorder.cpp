@@ -88,7 +88,7 @@ void ReplayRecorder::Finish() {
     replay_.result = PlayData::LM;
     replay_.recordedAtMs = NowMsSinceEpoch();
     auto stored = replays::Store(folder(), replay_.recordedAtMs, replay_.chart, replay_.difficulty,
-                                 replay_.result->scoreint, ReplayToText(replay_));
+                                 replay_.result->scoreint, EncodeReplayFile(replay_));
     if (stored) {
         lastStored_ = *stored;
         lastError_.clear();

@@ -114,7 +114,7 @@ std::optional<ReplayFile> BestOf(const fs::path& folder, std::string_view chart,
 }
 
 engine::Result<fs::path> Store(const fs::path& folder, std::int64_t recordedAtMs, std::string_view chart, int difficulty,
-                               int score, std::string_view text) {
+                               int score, std::string_view bytes) {
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (ec) return engine::Error{"cannot make the replay folder " + folder.string() + ": " + ec.message()};
@@ -124,7 +124,7 @@ engine::Result<fs::path> Store(const fs::path& folder, std::int64_t recordedAtMs
     std::int64_t at = std::max<std::int64_t>(recordedAtMs, 0);
     while (taken.contains(at)) ++at;
     const fs::path path = folder / FileNameFor(at, chart, difficulty, score);
-    if (auto written = engine::WriteFileAtomically(path, text); !written.ok()) return engine::Error{written.error()};
+    if (auto written = engine::WriteFileAtomically(path, bytes); !written.ok()) return engine::Error{written.error()};
     Prune(folder);
     return path;
 }

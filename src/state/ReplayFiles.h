@@ -47,9 +47,9 @@ int Prune(const std::filesystem::path& folder);
 /// The best-scoring replay of a chart and difficulty, if one is kept.
 std::optional<ReplayFile> BestOf(const std::filesystem::path& folder, std::string_view chart, int difficulty);
 
-/// Writes a replay's text atomically into `folder` (made if missing) under a name not yet
+/// Writes a replay file's bytes atomically into `folder` (made if missing) under a name not yet
 /// taken, then prunes; returns the file's path.
 engine::Result<std::filesystem::path> Store(const std::filesystem::path& folder, std::int64_t recordedAtMs,
-                                            std::string_view chart, int difficulty, int score, std::string_view text);
+                                            std::string_view chart, int difficulty, int score, std::string_view bytes);
 
 }  // namespace tovarin::replays

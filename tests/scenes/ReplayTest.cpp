@@ -1,6 +1,7 @@
 // Replays: a play recorded live (scripted touches, at a steady or an irregular frame rate) and
-// played back headless judges every note as the live play did; a replay of another version of
-// the chart, or a damaged file, is refused; auto play, unfinished plays and replays record nothing.
+// played back headless judges every note as the live play did; files are stored compressed and
+// the plain files of earlier builds still read; a replay of another version of the chart, or a
+// damaged file, is refused; auto play, unfinished plays and replays record nothing.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include "app/Replay.h"
 #include "app/ReplayPlayer.h"
 #include "engine/storage/AtomicFile.h"
+#include "engine/storage/Gzip.h"
 #include "state/ReplayFiles.h"
 
 using namespace playtest;
@@ -153,12 +155,40 @@ TEST(Replay, AReplayOfAnotherChartVersionIsRefusedBeforeItPlays) {
     fs::remove(reportPath);
 }
 
+TEST(Replay, AReplayIsStoredCompressedAndThePlainFilesOfEarlierBuildsStillRead) {
+    const Play live = RunPlay(GoldenToTheEnd(120));
+    ASSERT_EQ(live.exitCode, 0) << live.report.message;
+    const fs::path stored = StoredReplay(live.dataFolder);
+    auto bytes = engine::ReadFile(stored);
+    ASSERT_TRUE(bytes.ok());
+    ASSERT_TRUE(engine::IsGzip(*bytes));
+    auto replay = tovarin::app::LoadReplayFile(stored.string());
+    ASSERT_TRUE(replay.ok()) << replay.error();
+    const std::string text = tovarin::app::ReplayToText(*replay);
+    EXPECT_LT(bytes->size() * 4, text.size());
+
+    const fs::path plain = live.dataFolder / "earlier.replay";
+    ASSERT_TRUE(engine::WriteFileAtomically(plain, text).ok());
+    auto again = tovarin::app::LoadReplayFile(plain.string());
+    ASSERT_TRUE(again.ok()) << again.error();
+    EXPECT_EQ(again->frames, replay->frames);
+    EXPECT_EQ(tovarin::app::ReplayToText(*again), text);
+    const Replayed back = PlayBack(*again);
+    ASSERT_EQ(back.exitCode, 0) << back.report.message;
+    ExpectSameJudgments(live.report, back.report);
+}
+
 TEST(Replay, ADamagedReplayFileIsRefusedWithWhatIsWrong) {
     const Play live = RunPlay(GoldenToTheEnd(120));
     ASSERT_EQ(live.exitCode, 0) << live.report.message;
-    auto text = engine::ReadFile(StoredReplay(live.dataFolder));
-    ASSERT_TRUE(text.ok());
-    const std::string good = *text;
+    auto bytes = engine::ReadFile(StoredReplay(live.dataFolder));
+    ASSERT_TRUE(bytes.ok());
+    const std::string packed = *bytes;
+    auto inflated = engine::GzipInflate(packed, tovarin::app::kMaxReplayTextBytes);
+    ASSERT_TRUE(inflated.ok()) << inflated.error();
+    const std::string good = *inflated;
+    std::string flipped = packed;
+    flipped[packed.size() / 2] = static_cast<char>(flipped[packed.size() / 2] ^ 0x21);
     auto replaced = [&](const std::string& from, const std::string& to) {
         std::string t = good;
         const auto at = t.find(from);
@@ -176,6 +206,12 @@ TEST(Replay, ADamagedReplayFileIsRefusedWithWhatIsWrong) {
              Case{replaced("\"frames\":[[", "\"frames\":[[\"x\","), "frames[0]"},
              Case{replaced("\"B\"", "\"Q\""), "the phase is not one of"},
              Case{replaced("\"noteDistance\":400", "\"noteDistance\":\"far\""), "state.noteDistance"},
+             Case{packed.substr(0, packed.size() - 100), "the compressed replay is cut off"},
+             Case{flipped, "the compressed replay is damaged"},
+             Case{engine::GzipCompress(replaced("\"B\"", "\"Q\"")), "the phase is not one of"},
+             // Inflates far past any replay: refused without inflating it all.
+             Case{engine::GzipCompress(std::string(tovarin::app::kMaxReplayTextBytes + 1, ' '), 1),
+                  "the compressed replay inflates to more than 64 MiB"},
          }) {
         SCOPED_TRACE(c.expected);
         const fs::path file = live.dataFolder / "damaged.replay";
@@ -188,6 +224,14 @@ TEST(Replay, ADamagedReplayFileIsRefusedWithWhatIsWrong) {
                                               PlaySetup(NewDataFolder())),
                   2);
     }
+    // A file larger than any replay is refused before it is read.
+    const fs::path huge = live.dataFolder / "huge.replay";
+    ASSERT_TRUE(engine::WriteFileAtomically(huge, good).ok());
+    fs::resize_file(huge, tovarin::app::kMaxReplayTextBytes + 1);
+    auto parsed = tovarin::app::LoadReplayFile(huge.string());
+    ASSERT_FALSE(parsed.ok());
+    EXPECT_NE(parsed.error().find("huge.replay: the file holds 67108865 bytes, more than any replay"), std::string::npos)
+        << parsed.error();
 }
 
 TEST(Replay, AutoPlayAndAnUnfinishedPlayRecordNothing) {
