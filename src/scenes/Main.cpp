@@ -178,7 +178,7 @@ MainPlan PlanMain(ScreenShape shape) {
             .companion = Pinned(Anchor::BottomLeft, {625, 269}, {250, 390}).WithPivot(Anchor::Centre),
             .toChapter = At({370, 150}, {480, 200}),
             .toPlots = At({370, -50}, {480, 140}),
-            .toSettings = At({370, -210}, {480, 120})};
+            .toSettings = At({370, -220}, {480, 140})};
 }
 
 void BuildMain(Scene& s) {

@@ -305,14 +305,15 @@ GameObject& Switch(Scene& s, const std::string& name, Transform& parent, const s
     return g;
 }
 
-/// A dark cover over the whole screen and a card in the middle; hidden until opened.
-GameObject& Dialog(Scene& s, const std::string& name, Transform& parent, ShapeLayout& layout, const SettingsPlan& wide,
-                   const SettingsPlan& tall, const std::string& title, GameObject*& card) {
+/// A dark cover over the whole screen and a card in the middle, placed by `wide` and `tall`;
+/// hidden until opened.
+GameObject& Dialog(Scene& s, const std::string& name, Transform& parent, ShapeLayout& layout, const UIBox& wide,
+                   const UIBox& tall, const std::string& title, GameObject*& card) {
     GameObject& d = UIObject(s, name, parent, Fill());
     Picture(d, nullptr, kInk.WithAlpha(0.9f), Hits::Take);
-    GameObject& c = UIObject(s, "Card", d.transform(), wide.dialog);
+    GameObject& c = UIObject(s, "Card", d.transform(), wide);
     Picture(c, SongChooseArt::Make()->panel, kCard.WithAlpha(1), Hits::Take);
-    layout.Place(c, wide.dialog, tall.dialog);
+    layout.Place(c, wide, tall);
     Label(UIObject(s, "Title", c.transform(), Row(1, 48).WithPivot(Anchor::Top).InsetX(36, 36).Moved({0, -22})), title, 30,
           TextAnchor::MiddleLeft)
         .bold = true;
@@ -448,7 +449,7 @@ SettingsScreenParts LayOut(Scene& s) {
 
     // The offset check.
     GameObject* checkCard = nullptr;
-    GameObject& checkPanel = Dialog(s, "CheckPanel", c, layout, wide, tall, "偏移检测  OFFSET CHECK", checkCard);
+    GameObject& checkPanel = Dialog(s, "CheckPanel", c, layout, wide.dialog, tall.dialog, "偏移检测  OFFSET CHECK", checkCard);
     Transform& ck = checkCard->transform();
     GameObject& viewObject = UIObject(s, "CheckView", ck, wide.checkView);
     auto& view = viewObject.AddComponent<engine::RawImage>();
@@ -485,7 +486,7 @@ SettingsScreenParts LayOut(Scene& s) {
 
     // The calibration.
     GameObject* guideCard = nullptr;
-    GameObject& guidePanel = Dialog(s, "GuidePanel", c, layout, wide, tall, "延迟校准  CALIBRATION", guideCard);
+    GameObject& guidePanel = Dialog(s, "GuidePanel", c, layout, wide.dialog, tall.dialog, "延迟校准  CALIBRATION", guideCard);
     Transform& gk = guideCard->transform();
     Label(UIObject(s, "Hint", gk, Row(1, 30).WithPivot(Anchor::Top).InsetX(36, 36).Moved({0, -72})),
           "点击开始，跟着每一声重拍点击中间区域（或按空格），共 8 拍", 18, TextAnchor::MiddleLeft, kDim);
@@ -516,7 +517,7 @@ SettingsScreenParts LayOut(Scene& s) {
 
     // Erasing the records asks first.
     GameObject* dialogCard = nullptr;
-    GameObject& dialog = Dialog(s, "ClearSaveDialog", c, layout, wide, tall, "清除存档", dialogCard);
+    GameObject& dialog = Dialog(s, "ClearSaveDialog", c, layout, wide.confirm, tall.confirm, "清除存档", dialogCard);
     Transform& dk = dialogCard->transform();
     auto& warning = Label(UIObject(s, "Text", dk, Inset(36, 120, 36, 90)),
                           "玩家资料、金币、解锁的曲目与全部成绩将被删除，设置会保留。此操作无法撤销。", 24,
@@ -528,7 +529,7 @@ SettingsScreenParts LayOut(Scene& s) {
 
     // What play shows of each hit: three switches.
     GameObject* feedbackCard = nullptr;
-    GameObject& feedbackPanel = Dialog(s, "FeedbackPanel", c, layout, wide, tall, "打击反馈  HIT FEEDBACK", feedbackCard);
+    GameObject& feedbackPanel = Dialog(s, "FeedbackPanel", c, layout, wide.feedback, tall.feedback, "打击反馈  HIT FEEDBACK", feedbackCard);
     Transform& fk = feedbackCard->transform();
     Label(UIObject(s, "Hint", fk, Row(1, 30).WithPivot(Anchor::Top).InsetX(36, 36).Moved({0, -72})),
           "游玩时显示每次击打的判定与时机", 18, TextAnchor::MiddleLeft, kDim);
@@ -786,6 +787,8 @@ SettingsPlan PlanSettings(ScreenShape shape) {
                 .clearSave = Pinned(Anchor::Top, {172, -1150}, sw),
                 .openFeedback = Pinned(Anchor::TopRight, {-32, -62}, {196, 72}),
                 .dialog = At({0, 0}, {660, 760}),
+                .confirm = At({0, 0}, {660, 300}),
+                .feedback = At({0, 0}, {660, 560}),
                 .checkView = Pinned(Anchor::Top, {0, -150}, {588, 588 / kCheckAspect})};
     }
     const Vector2 sw{300, 92};
@@ -799,6 +802,8 @@ SettingsPlan PlanSettings(ScreenShape shape) {
             .clearSave = Pinned(Anchor::Bottom, {477, 24}, {230, 92}),
             .openFeedback = Pinned(Anchor::TopRight, {-48, -34}, {230, 72}),
             .dialog = At({0, 0}, {900, 640}),
+            .confirm = At({0, 0}, {760, 300}),
+            .feedback = At({0, 0}, {900, 560}),
             .checkView = Pinned(Anchor::Top, {0, -110}, {600, 600 / kCheckAspect})};
 }
 

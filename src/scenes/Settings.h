@@ -40,7 +40,9 @@ struct SettingsPlan {
     UIBox timing, display;           ///< the two cards of sliders
     UIBox autoPlay, hitSounds, accelerate, clearSave;
     UIBox openFeedback;              ///< opens the hit-feedback panel
-    UIBox dialog;                    ///< the card of the check, the calibration and the confirmation
+    UIBox dialog;                    ///< the card of the check and the calibration
+    UIBox confirm;                   ///< the card of the question before the records are erased
+    UIBox feedback;                  ///< the card of the hit-feedback switches
     UIBox checkView;                 ///< the check's picture inside the dialog card
 };
 [[nodiscard]] SettingsPlan PlanSettings(ScreenShape shape);

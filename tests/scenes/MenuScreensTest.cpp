@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "scenes/SceneList.h"
+#include "scenes/ScreenKit.h"
 #include "state/StaticThings.h"
 #include "state/StoredRecords.h"
 #include "story/ChapterChoose.h"
@@ -247,6 +249,12 @@ TEST(MainMenu, ControlsStayOnScreenAndApartOnWideAndTallScreens) {
             CollectOutside(*w.Find(card), w.ScreenRect(card), outside);
             EXPECT_TRUE(outside.empty()) << card << ": " << testing::PrintToString(outside);
         }
+        // A card's title keeps clear of the card's upper edge, the short settings card's too.
+        const engine::Vector2 ref = tovarin::scenes::ReferenceOf(tovarin::scenes::ShapeOf(screen.width, screen.height),
+                                                                 tovarin::scenes::kMenuReference);
+        const float units = std::min(static_cast<float>(screen.width) / ref.x, static_cast<float>(screen.height) / ref.y);
+        for (const std::string card : {"Canvas/ToChapter", "Canvas/ToPlots", "Canvas/ToSettings"})
+            EXPECT_GE(w.ScreenRect(card).yMax() - w.ScreenRect(card + "/Title").yMax(), 16 * units) << card;
     }
 }
 

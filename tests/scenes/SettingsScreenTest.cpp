@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -278,6 +279,22 @@ TEST(SettingsScreen, PartsStayOnTheCanvasAndApartOnWideAndTallScreens) {
             EXPECT_GE(r.xMin(), -0.5f) << panel.card;
             p.Click(panel.close);
         }
+        // The question and the switches get cards sized to them: what they hold ends close
+        // above the card's buttons, with no wide empty band between.
+        const engine::Vector2 ref = ReferenceOf(ShapeOf(size.width, size.height), kMenuReference);
+        const float units = std::min(size.width / ref.x, size.height / ref.y);  // pixels per canvas unit
+        p.Click("ClearSave");
+        const engine::Rect text = p.ScreenRect("Canvas/ClearSaveDialog/Card/Text");
+        const float textBottom = text.yMax() - p.Find("Canvas/ClearSaveDialog/Card/Text")->GetComponent<engine::Text>()->preferredHeight() * units;
+        const float buttonsTop = p.ScreenRect("ClearSaveConfirm").yMax();
+        EXPECT_GE(textBottom - buttonsTop, 16 * units) << "the question clears its buttons";
+        EXPECT_LE(textBottom - buttonsTop, 72 * units) << "the question's card has no empty band";
+        p.Click("ClearSaveCancel");
+        p.Click("OpenFeedback");
+        const float switchesEnd = p.ScreenRect("HitErrorBar").yMin(), closeTop = p.ScreenRect("CloseFeedback").yMax();
+        EXPECT_GE(switchesEnd - closeTop, 16 * units);
+        EXPECT_LE(switchesEnd - closeTop, 72 * units) << "the switches' card has no empty band";
+        p.Click("CloseFeedback");
     }
 }
 
