@@ -241,6 +241,7 @@ void TriangleLoader::TakeHitNote(::NoteStatus& note) {
 void TriangleLoader::AdvanceHold(::NoteStatus& note) {
     const float leftMs = note.leftTime;
     ::NoteScript* script = note.NoteScript;
+    if (script) script->TimeHoldHead(leftMs);
     if (note.NoteCollider && script && script->isHit) HandBackCollider(note);
     const float tailLeftMs = leftMs + note.holdTime;
     const bool ended = note.holdTime > tovarin::kShortHoldLength ? tailLeftMs < 0 : tailLeftMs <= -tovarin::kShortHoldTail;

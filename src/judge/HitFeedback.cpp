@@ -32,9 +32,15 @@ std::string_view TimingMark(HitTiming timing) {
 HitCaption CaptionOf(const JudgmentEntry& entry) {
     HitCaption caption{JudgmentCaption(entry.judgment)};
     const JudgedHit hit = HitOf(entry);
-    if (hit.timed && entry.judgment != Judgment::PurePerfect)
+    if (hit.timed && entry.judgment != Judgment::Miss && !OnTime(hit.offset))
         caption.timing = hit.offset < 0 ? HitTiming::Early : HitTiming::Late;
     return caption;
+}
+
+EntryFeedback FeedbackOf(const JudgmentEntry& entry) {
+    // A pressed hold's timing and caption came with its head.
+    if (entry.head.pressed) return {entry.judgment == Judgment::Miss, false};
+    return {true, HitOf(entry).timed};
 }
 
 namespace {
@@ -58,6 +64,12 @@ float ErrorBarPosition(float offset) {
     const float from = ErrorBarEarliest(), to = ErrorBarLatest();
     if (!std::isfinite(offset)) return offset > 0 ? 1.0f : 0.0f;
     return std::clamp((offset - from) / (to - from), 0.0f, 1.0f);
+}
+
+Judgment ErrorBarJudgment(float offset) {
+    for (const ErrorBand& band : kBands)
+        if (offset <= band.to) return band.judgment;
+    return kBands.back().judgment;
 }
 
 void RecentOffsets::Add(float offset) {

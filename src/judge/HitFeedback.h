@@ -5,8 +5,12 @@
 // screen's PlayFeedback draws them.
 //
 // A hit's offset and whether it has one are those of HitOf (TimingAnalysis.h): ms, late
-// positive, for tap hits only. Other notes show their judgment without a mark and put no tick
-// on the bar.
+// positive, for tap hits and pressed hold heads. Other notes show their judgment without a mark
+// and put no tick on the bar.
+//
+// A hold shows its timing when its head is pressed (the log's hold-head entry): the caption of
+// what it counts if held to its end, with its mark, and its tick. Its end shows a caption only
+// when the hold is missed, as otherwise it counts what its head already showed.
 
 #include <array>
 #include <cstddef>
@@ -30,8 +34,15 @@ struct HitCaption {
 [[nodiscard]] std::string_view TimingMark(HitTiming timing);
 
 /// The caption of an entry: its judgment's text, and for a timed hit outside the pure perfect
-/// window whether it came early or late.
+/// window (a miss aside) whether it came early or late.
 [[nodiscard]] HitCaption CaptionOf(const JudgmentEntry& entry);
+
+/// What the play screen shows of one judged entry (not a hold-head entry, which shows both).
+struct EntryFeedback {
+    bool caption = false;
+    bool tick = false;  ///< a tick on the bar and a hit in the recent mean
+};
+[[nodiscard]] EntryFeedback FeedbackOf(const JudgmentEntry& entry);
 
 /// One judgment window on the hit-error bar, in offsets (ms, positive late), from < to.
 struct ErrorBand {
@@ -47,6 +58,8 @@ struct ErrorBand {
 [[nodiscard]] float ErrorBarLatest();
 /// Where an offset sits along the bar: 0 at its early end, 1 at its late end, clamped.
 [[nodiscard]] float ErrorBarPosition(float offset);
+/// The band a timed hit at `offset` falls in, which colours its tick (the end band beyond an end).
+[[nodiscard]] Judgment ErrorBarJudgment(float offset);
 
 /// The mean of the latest kSize hit offsets, in fixed storage.
 class RecentOffsets {

@@ -8,6 +8,7 @@ namespace {
 struct Slot {
     JudgmentLog::ListenerId id;
     JudgmentLog::Listener listener;  // empty once removed during a dispatch
+    bool heads;                      // hears hold heads, not judgments
 };
 
 std::vector<Slot>& Slots() {
@@ -35,10 +36,14 @@ std::string_view JudgmentName(Judgment judgment) {
     return "miss";
 }
 
-JudgmentLog::ListenerId JudgmentLog::AddListener(Listener listener) {
+JudgmentLog::ListenerId JudgmentLog::AddListener(Listener listener) { return Add(std::move(listener), false); }
+
+JudgmentLog::ListenerId JudgmentLog::AddHoldHeadListener(Listener listener) { return Add(std::move(listener), true); }
+
+JudgmentLog::ListenerId JudgmentLog::Add(Listener listener, bool heads) {
     const ListenerId id = g_nextId++;
-    (g_dispatching > 0 ? Added() : Slots()).push_back(Slot{id, std::move(listener)});
-    ++listenerCount_;
+    (g_dispatching > 0 ? Added() : Slots()).push_back(Slot{id, std::move(listener), heads});
+    ++(heads ? headListenerCount_ : listenerCount_);
     return id;
 }
 
@@ -47,13 +52,13 @@ void JudgmentLog::RemoveListener(ListenerId id) {
     const auto matches = [id](const Slot& s) { return s.id == id && s.listener; };
     auto& added = Added();
     if (const auto a = std::find_if(added.begin(), added.end(), matches); a != added.end()) {
+        --(a->heads ? headListenerCount_ : listenerCount_);
         added.erase(a);
-        --listenerCount_;
         return;
     }
     const auto it = std::find_if(slots.begin(), slots.end(), matches);
     if (it == slots.end()) return;
-    --listenerCount_;
+    --(it->heads ? headListenerCount_ : listenerCount_);
     if (g_dispatching > 0) {
         it->listener = nullptr;  // the dispatch loop still walks the list; compacted afterwards
     } else {
@@ -61,13 +66,13 @@ void JudgmentLog::RemoveListener(ListenerId id) {
     }
 }
 
-void JudgmentLog::Dispatch(const JudgmentEntry& entry) {
+void JudgmentLog::Dispatch(const JudgmentEntry& entry, bool heads) {
     auto& slots = Slots();
     ++g_dispatching;
     // Listeners added during the dispatch hear from the next entry on.
     const std::size_t n = slots.size();
     for (std::size_t i = 0; i < n; ++i) {
-        if (slots[i].listener) slots[i].listener(entry);
+        if (slots[i].listener && slots[i].heads == heads) slots[i].listener(entry);
     }
     if (--g_dispatching == 0) {
         std::erase_if(slots, [](const Slot& s) { return !s.listener; });

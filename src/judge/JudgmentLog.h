@@ -4,6 +4,10 @@
 // happen: tap, drag, flick and triangle-note judgments, hold ends (a hold whose head was
 // never hit ends as a miss when its tail arrives) and the misses the note pass counts.
 //
+// Hold heads have listeners of their own (AddHoldHeadListener): the play screen's feedback
+// shows a hold's timing when its head is pressed, while the hold is judged (and logged) only
+// when it ends. The hold's entry carries its head's press as well.
+//
 // Cost: with nobody listening, Record is one test of a counter. Listeners are called on the
 // main thread inside the frame step that judges; an entry's views are valid during the call
 // only. JudgmentRecorder collects entries into a reserved vector, so recording allocates
@@ -27,6 +31,13 @@ enum class Judgment : std::uint8_t { PurePerfect, Perfect, Good, Bad, Miss };
 /// "purePerfect", "perfect", "good", "bad" or "miss".
 [[nodiscard]] std::string_view JudgmentName(Judgment judgment);
 
+/// How the head of a hold was pressed. The note pass times the press as it times a tap hit: by
+/// the note's leftTime in the first pass at or after it, so heads and taps of one play compare.
+struct HoldHead {
+    bool pressed = false;  ///< hit in time to be held (perfect or good), whether held to the end or not
+    float leftTime = 0;    ///< the note's leftTime when the press was timed, ms (positive: early)
+};
+
 struct JudgmentEntry {
     std::int64_t frame = 0;     ///< the engine's frame count when the judgment was made
     float runTime = 0;          ///< ChartLoader::runTime at that moment, ms
@@ -37,6 +48,7 @@ struct JudgmentEntry {
     float leftTime = 0;         ///< the note's leftTime in the pass that judged it, ms
     engine::Vector3 position;   ///< world point of the judgment: on the judgment line of the note's side
                                 ///< at its place across the lane; a triangle note's triangle
+    HoldHead head;              ///< a hold's head; never pressed for other notes
 };
 
 class JudgmentLog {
@@ -44,19 +56,30 @@ public:
     using Listener = std::function<void(const JudgmentEntry&)>;
     using ListenerId = std::uint64_t;
 
-    /// Adds a listener; returns the id that removes it.
+    /// Adds a listener of judgments; returns the id that removes it.
     static ListenerId AddListener(Listener listener);
-    /// Removes a listener (also from inside a listener call); unknown ids are ignored.
+    /// Adds a listener of hold heads: it hears each pressed head when the note pass times it,
+    /// with the judgment the hold earns if held to its end and `head` set. No counter changes
+    /// then; judgment listeners do not hear it.
+    static ListenerId AddHoldHeadListener(Listener listener);
+    /// Removes a listener of either kind (also from inside a listener call); unknown ids are ignored.
     static void RemoveListener(ListenerId id);
     [[nodiscard]] static bool HasListeners() { return listenerCount_ != 0; }
-    /// Hands `entry` to every listener, in the order they were added.
+    [[nodiscard]] static bool HasHoldHeadListeners() { return headListenerCount_ != 0; }
+    /// Hands `entry` to every judgment listener, in the order they were added.
     static void Record(const JudgmentEntry& entry) {
-        if (listenerCount_ != 0) Dispatch(entry);
+        if (listenerCount_ != 0) Dispatch(entry, false);
+    }
+    /// Hands a pressed hold head to every hold-head listener, in the order they were added.
+    static void RecordHoldHead(const JudgmentEntry& entry) {
+        if (headListenerCount_ != 0) Dispatch(entry, true);
     }
 
 private:
-    static void Dispatch(const JudgmentEntry& entry);
+    static ListenerId Add(Listener listener, bool heads);
+    static void Dispatch(const JudgmentEntry& entry, bool heads);
     inline static int listenerCount_ = 0;
+    inline static int headListenerCount_ = 0;
 };
 
 /// Collects every judgment while alive.

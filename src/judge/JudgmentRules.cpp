@@ -27,7 +27,33 @@ int HoldHeadResult(float t) {
     return 0;
 }
 
-void CountJudgment(Judgment judgment, const NoteStatus& note, const engine::Component& where, float leftTime) {
+namespace {
+
+JudgmentEntry EntryOf(Judgment judgment, const NoteStatus& note, const engine::Component& where, float leftTime) {
+    JudgmentEntry e;
+    e.frame = engine::Engine::HasCurrent() ? engine::Time::frameCount() : 0;
+    e.runTime = ChartLoader::runTime;
+    const TriangleLoader* triangle = where.GetComponent<TriangleLoader>();
+    if (!triangle) triangle = where.gameObject().GetComponentInParent<TriangleLoader>();
+    e.triangle = triangle ? triangle->triangleNumber : -1;
+    e.noteID = note.NoteID;
+    e.noteType = NoteKindName(note.kind);
+    e.judgment = judgment;
+    e.leftTime = leftTime;
+    e.position = where.transform().position();
+    // A side's note is judged on its side's line, at its place across the lane; it may already
+    // have moved past the line when hit late.
+    const auto side = static_cast<std::size_t>(note.hitSide) + 1;
+    if (triangle && note.kind != NoteKind::TN && note.hitSide >= 0 && note.hitSide <= 2 && side < triangle->Sides.size() &&
+        triangle->Sides[side])
+        e.position = triangle->Sides[side]->TransformPoint({note.positionX, 0, 0});
+    return e;
+}
+
+}  // namespace
+
+void CountJudgment(Judgment judgment, const NoteStatus& note, const engine::Component& where, float leftTime,
+                   HoldHead head) {
     switch (judgment) {
         case Judgment::PurePerfect:
             ++Stats::combo;
@@ -52,24 +78,16 @@ void CountJudgment(Judgment judgment, const NoteStatus& note, const engine::Comp
             break;
     }
     if (!JudgmentLog::HasListeners()) return;
-    JudgmentEntry e;
-    e.frame = engine::Engine::HasCurrent() ? engine::Time::frameCount() : 0;
-    e.runTime = ChartLoader::runTime;
-    const TriangleLoader* triangle = where.GetComponent<TriangleLoader>();
-    if (!triangle) triangle = where.gameObject().GetComponentInParent<TriangleLoader>();
-    e.triangle = triangle ? triangle->triangleNumber : -1;
-    e.noteID = note.NoteID;
-    e.noteType = NoteKindName(note.kind);
-    e.judgment = judgment;
-    e.leftTime = leftTime;
-    e.position = where.transform().position();
-    // A side's note is judged on its side's line, at its place across the lane; it may already
-    // have moved past the line when hit late.
-    const auto side = static_cast<std::size_t>(note.hitSide) + 1;
-    if (triangle && note.kind != NoteKind::TN && note.hitSide >= 0 && note.hitSide <= 2 && side < triangle->Sides.size() &&
-        triangle->Sides[side])
-        e.position = triangle->Sides[side]->TransformPoint({note.positionX, 0, 0});
+    JudgmentEntry e = EntryOf(judgment, note, where, leftTime);
+    e.head = head;
     JudgmentLog::Record(e);
+}
+
+void ReportHoldHead(Judgment judgment, const NoteStatus& note, const engine::Component& where, float leftTime) {
+    if (!JudgmentLog::HasHoldHeadListeners()) return;
+    JudgmentEntry e = EntryOf(judgment, note, where, leftTime);
+    e.head = {true, leftTime};
+    JudgmentLog::RecordHoldHead(e);
 }
 
 }  // namespace tovarin

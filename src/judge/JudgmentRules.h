@@ -32,7 +32,13 @@ namespace tovarin {
 [[nodiscard]] int HoldHeadResult(float t);
 
 /// Changes the play counters for `judgment` and, when someone listens, records it in the
-/// JudgmentLog; `where` is a component on or below the note's triangle (for its number).
-void CountJudgment(Judgment judgment, const NoteStatus& note, const engine::Component& where, float leftTime);
+/// JudgmentLog; `where` is a component on or below the note's triangle (for its number); `head`
+/// is a hold's head press.
+void CountJudgment(Judgment judgment, const NoteStatus& note, const engine::Component& where, float leftTime,
+                   HoldHead head = {});
+
+/// Reports a hold's head pressed and timed at `leftTime` to the JudgmentLog's hold-head listeners;
+/// `judgment` is what the hold counts if held to its end. Changes no counter.
+void ReportHoldHead(Judgment judgment, const NoteStatus& note, const engine::Component& where, float leftTime);
 
 }  // namespace tovarin

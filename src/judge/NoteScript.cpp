@@ -49,6 +49,8 @@ void NoteScript::init() {
         if (engine::GameObject* g = scene().Find("ComboCount")) ComboAnim = g->GetComponent<engine::Animator>();
     }
     isHit = false;
+    head = {};
+    headUntimed = false;
     SetRendererColor(gameObject(), engine::Color::White());
     engine::Transform& t = transform();
     auto* sr = GetComponent<engine::SpriteRenderer>();
@@ -171,8 +173,18 @@ void NoteScript::HoldHit() {
     if (result != 0) {
         HitResult = result;
         HitEffect(result == 2 ? HitParticle_pTap : HitParticle_gTap, true);
+        headUntimed = true;
     }
     isHit = true;
+}
+
+void NoteScript::TimeHoldHead(float t) {
+    // A touch reaches HoldHit before the note pass of its frame refreshes leftTime; a tap is
+    // judged by that pass, so the head is timed there too.
+    if (!headUntimed || !thisNote) return;
+    headUntimed = false;
+    head = {true, t};
+    tovarin::ReportHoldHead(HitResult == 2 ? Judgment::PurePerfect : Judgment::Good, *thisNote, *this, t);
 }
 
 void NoteScript::HoldDestroy() {
@@ -180,9 +192,9 @@ void NoteScript::HoldDestroy() {
     if (HitResult == 1 || HitResult == 2) {
         SpawnMarker(Click_Flick);
         ComboAnimation();
-        tovarin::CountJudgment(HitResult == 2 ? Judgment::PurePerfect : Judgment::Good, *thisNote, *this, leftTime);
+        tovarin::CountJudgment(HitResult == 2 ? Judgment::PurePerfect : Judgment::Good, *thisNote, *this, leftTime, head);
     } else {
-        tovarin::CountJudgment(Judgment::Miss, *thisNote, *this, leftTime);
+        tovarin::CountJudgment(Judgment::Miss, *thisNote, *this, leftTime, head);
     }
 }
 

@@ -20,6 +20,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Template.h"
 #include "engine/render/Sprite.h"
+#include "judge/JudgmentLog.h"
 
 namespace engine {
 class Animator;
@@ -47,6 +48,10 @@ public:
     bool isHit = false;   ///< hit, waiting for the note pass to judge it
     int HitResult = 0;    ///< hold state: 0 not hit or broken, 1 good, 2 perfect
     float leftTime = 0;   ///< the record's leftTime, refreshed by the note pass
+    /// A hold's head press: set by HoldHit, timed by the note pass that follows (TimeHoldHead),
+    /// carried into the hold's judgment when it ends.
+    HoldHead head;
+    bool headUntimed = false;  ///< pressed, the note pass has not timed it yet
 
     /// Resets what an earlier use of the pooled object left and dresses it for thisNote.
     void init();
@@ -57,6 +62,9 @@ public:
     void FlickDestroy();
     void HoldDestroy();
     void HoldHit();
+    /// The note pass's step for a hold in play: times a head pressed since the last pass at
+    /// `t`, the record's leftTime now, and reports it to the hold-head listeners.
+    void TimeHoldHead(float t);
     void PlaySounds();
     /// Shows the burst `hp` on the judgment line in the note's lane, faint unless `isPure`.
     void HitEffect(const std::shared_ptr<const engine::Template>& hp, bool isPure);

@@ -13,10 +13,17 @@ JudgedHit HitOf(const JudgmentEntry& entry) {
     JudgedHit hit;
     hit.time = entry.runTime + entry.leftTime;
     hit.judgment = entry.judgment;
-    hit.timed = entry.noteType == "Tap" && entry.judgment != Judgment::Miss;
-    if (hit.timed) hit.offset = -entry.leftTime;
+    if (entry.noteType == "Tap" && entry.judgment != Judgment::Miss) {
+        hit.timed = true;
+        hit.offset = -entry.leftTime;
+    } else if (entry.head.pressed) {
+        hit.timed = true;
+        hit.offset = -entry.head.leftTime;
+    }
     return hit;
 }
+
+bool OnTime(float offset) { return TapJudgment(-offset) == Judgment::PurePerfect; }
 
 std::size_t HistogramBucket(float offset) {
     // Bucket i covers (earliest + i × width, earliest + (i + 1) × width].
@@ -37,7 +44,7 @@ TimingSummary SummarizeTiming(std::span<const JudgedHit> hits) {
         if (!h.timed) continue;
         ++s.hits;
         sum += h.offset;
-        if (h.judgment == Judgment::PurePerfect) ++s.onTime;
+        if (OnTime(h.offset)) ++s.onTime;
         else if (h.offset < 0) ++s.early;
         else ++s.late;
         ++s.histogram[HistogramBucket(h.offset)];

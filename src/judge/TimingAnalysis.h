@@ -2,8 +2,10 @@
 // The timing of a play's hits, as the results screen's timing analysis shows it.
 //
 // A play keeps one JudgedHit per judged or missed note (JudgedHitRecorder, in PlayData::hits).
-// Only tap hits carry the player's timing: drags, flicks and triangle notes are judged when
-// they reach the line, and a hold is judged when it ends.
+// Tap hits and pressed hold heads carry the player's timing: drags, flicks and triangle notes
+// are judged when they reach the line, whenever they were touched. A hold is judged when it
+// ends, but its timing is its head's press, kept even when the hold broke afterwards (the press
+// still says how early or late the finger came down). Heads are classed by the tap windows.
 //
 // Offsets are in ms, late positive: offset = −leftTime, the hit's time after the note's time as
 // the play judged it (the audio offset setting already applied). The audio offset setting has
@@ -27,13 +29,16 @@ struct JudgedHit {
     float time = 0;    ///< the note's time in the chart, ms (the play clock at the judgment plus its leftTime)
     float offset = 0;  ///< ms late (negative: early) of a timed hit; 0 otherwise
     Judgment judgment = Judgment::Miss;
-    bool timed = false;  ///< a tap hit: `offset` is the player's timing
+    bool timed = false;  ///< a tap hit or a pressed hold head: `offset` is the player's timing
 
     bool operator==(const JudgedHit&) const = default;
 };
 
 /// The hit a judgment log entry describes.
 [[nodiscard]] JudgedHit HitOf(const JudgmentEntry& entry);
+
+/// A timed hit inside the pure perfect window, as a tap at `offset` would be judged.
+[[nodiscard]] bool OnTime(float offset);
 
 /// Width of a histogram bucket, ms. The window edges are multiples of it, so no bucket straddles
 /// two windows.
@@ -68,7 +73,7 @@ struct SongSegment {
 
 struct TimingSummary {
     int hits = 0;     ///< timed hits
-    int early = 0;    ///< timed hits outside the pure-perfect window, early
+    int early = 0;    ///< timed hits outside the pure-perfect window (OnTime), early
     int onTime = 0;   ///< timed hits inside it
     int late = 0;     ///< timed hits outside it, late
     double mean = 0;  ///< mean offset of the timed hits, ms (late positive); 0 without any

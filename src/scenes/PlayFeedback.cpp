@@ -66,18 +66,31 @@ float JudgmentCaptionScale(Judgment judgment) {
 
 void PlayFeedback::OnEnable() {
     if (listener_ == 0) listener_ = JudgmentLog::AddListener([this](const JudgmentEntry& e) { Take(e); });
+    if (headListener_ == 0)
+        headListener_ = JudgmentLog::AddHoldHeadListener([this](const JudgmentEntry& e) { TakeHoldHead(e); });
 }
 
 void PlayFeedback::OnDisable() {
-    if (listener_ != 0) JudgmentLog::RemoveListener(listener_);
-    listener_ = 0;
+    for (JudgmentLog::ListenerId* id : {&listener_, &headListener_}) {
+        if (*id != 0) JudgmentLog::RemoveListener(*id);
+        *id = 0;
+    }
 }
 
 void PlayFeedback::Take(const JudgmentEntry& entry) {
-    if (const JudgedHit hit = HitOf(entry); hit.timed) {
-        recent_.Add(hit.offset);
-        AddTick(hit.offset, entry.judgment);
+    const EntryFeedback shows = FeedbackOf(entry);
+    if (shows.tick) {
+        const float offset = HitOf(entry).offset;
+        recent_.Add(offset);
+        AddTick(offset);
     }
+    if (shows.caption && StaticThings::showJudgeText) ShowCaption(entry);
+}
+
+void PlayFeedback::TakeHoldHead(const JudgmentEntry& entry) {
+    const float offset = HitOf(entry).offset;
+    recent_.Add(offset);
+    AddTick(offset);
     if (StaticThings::showJudgeText) ShowCaption(entry);
 }
 
@@ -119,7 +132,7 @@ void PlayFeedback::ShowCaption(const JudgmentEntry& entry) {
     if (engine::RectTransform* r = slot->rect.Get()) r->SetAnchoredPosition(at);
 }
 
-void PlayFeedback::AddTick(float offset, Judgment judgment) {
+void PlayFeedback::AddTick(float offset) {
     Tick& t = ticks[nextTick_];
     nextTick_ = (nextTick_ + 1) % ticks.size();
     t.age = 0;
@@ -128,7 +141,7 @@ void PlayFeedback::AddTick(float offset, Judgment judgment) {
         r->SetAnchors({x, 0}, {x, 1});
     }
     if (engine::Image* image = t.image.Get()) {
-        image->color = JudgmentColor(judgment);
+        image->color = JudgmentColor(ErrorBarJudgment(offset));
         SetActiveIfChanged(&image->gameObject(), true);
     }
 }

@@ -1,10 +1,11 @@
 #pragma once
 // The play screen's hit feedback, drawn from the judgment log (judge/HitFeedback.h has the
 // rules): the judgment's caption rising and fading at the judged note, with "EARLY" or "LATE"
-// under it for a tap hit outside the pure perfect window; the running accuracy beside the score;
-// and the hit-error bar under the play field, with the judgment windows as coloured bands, a
-// tick per tap hit at its offset fading over kTickSeconds, and a marker at the mean of the latest
-// 20 hits. Each part has its switch in the shared state (showJudgeText, showAccuracy,
+// under it for a timed hit (a tap, a hold's head) outside the pure perfect window; the running
+// accuracy beside the score; and the hit-error bar under the play field, with the judgment
+// windows as coloured bands, a tick per timed hit at its offset fading over kTickSeconds, and a
+// marker at the mean of the latest 20 hits. A hold shows its caption and tick when its head is
+// pressed, and a caption at its end only when it is missed. Each part has its switch in the shared state (showJudgeText, showAccuracy,
 // showErrorBar), read every frame.
 //
 // Nothing here changes play: the component only listens. Every object is made when the screen
@@ -73,14 +74,16 @@ public:
 
     /// Takes one judgment as the log hands it over (public for tests).
     void Take(const JudgmentEntry& entry);
+    /// Takes one pressed hold head as the log hands it over.
+    void TakeHoldHead(const JudgmentEntry& entry);
     [[nodiscard]] const RecentOffsets& recent() const { return recent_; }
 
 private:
     void ShowCaption(const JudgmentEntry& entry);
-    void AddTick(float offset, Judgment judgment);
+    void AddTick(float offset);
     void ShowAccuracy();
 
-    JudgmentLog::ListenerId listener_ = 0;
+    JudgmentLog::ListenerId listener_ = 0, headListener_ = 0;
     RecentOffsets recent_;
     std::size_t nextTick_ = 0;
     int shownAccuracy_ = -1;

@@ -3,7 +3,7 @@
 //
 // "TimingButton", at the lower right of the results panel (it follows the panel's place and
 // fade), opens "TimingPanel" for a play just finished: the early, on-time and late counts of
-// the tap hits, their mean offset and standard deviation, a histogram of the offsets across the
+// the timed hits (taps and hold heads), their mean offset and standard deviation, a histogram of the offsets across the
 // judgment windows and the accuracy over the song, its stretches with a bad or a miss in red.
 // Offsets are late positive, as the audio offset setting is.
 //

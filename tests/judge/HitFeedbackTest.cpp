@@ -24,6 +24,13 @@ JudgmentEntry Entry(Judgment j, const char* type, float leftTime) {
     return e;
 }
 
+/// A hold's entry (at its head's press, or at its end) with its head pressed at `headLeftTime`.
+JudgmentEntry Hold(Judgment j, float headLeftTime, float leftTime = -300) {
+    JudgmentEntry e = Entry(j, "LN", leftTime);
+    e.head = {true, headLeftTime};
+    return e;
+}
+
 }  // namespace
 
 TEST(HitFeedback, CaptionAndTimingMarkForEveryJudgmentKind) {
@@ -47,12 +54,32 @@ TEST(HitFeedback, CaptionAndTimingMarkForEveryJudgmentKind) {
         {Judgment::PurePerfect, "Drag", -3, "PURE PERFECT", HitTiming::None},
         {Judgment::PurePerfect, "Flick", 12, "PURE PERFECT", HitTiming::None},
         {Judgment::PurePerfect, "TN", -8, "PURE PERFECT", HitTiming::None},
-        {Judgment::Good, "LN", -400, "GOOD", HitTiming::None},
-        {Judgment::Miss, "LN", -400, "MISS", HitTiming::None},
+        {Judgment::Miss, "LN", -400, "MISS", HitTiming::None},  // a hold whose head was never pressed
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.type) + " " + std::to_string(c.leftTime));
         const HitCaption caption = CaptionOf(Entry(c.judgment, c.type, c.leftTime));
+        EXPECT_EQ(caption.text, c.text);
+        EXPECT_EQ(caption.timing, c.timing);
+    }
+    // A hold's head at the window edges: the caption of what the hold earns, the mark of the tap
+    // windows (a hold's pure perfect spans 90 ms either way, the mark's window 50).
+    const Case heads[] = {
+        {Judgment::Good, "LN", 199, "GOOD", HitTiming::Early},  // bad for a tap, good for a hold
+        {Judgment::Good, "LN", 90, "GOOD", HitTiming::Early},
+        {Judgment::PurePerfect, "LN", 89.9f, "PURE PERFECT", HitTiming::Early},
+        {Judgment::PurePerfect, "LN", 50, "PURE PERFECT", HitTiming::Early},
+        {Judgment::PurePerfect, "LN", 49.9f, "PURE PERFECT", HitTiming::None},
+        {Judgment::PurePerfect, "LN", -50, "PURE PERFECT", HitTiming::None},
+        {Judgment::PurePerfect, "LN", -50.1f, "PURE PERFECT", HitTiming::Late},
+        {Judgment::PurePerfect, "LN", -90, "PURE PERFECT", HitTiming::Late},
+        {Judgment::Good, "LN", -90.1f, "GOOD", HitTiming::Late},
+        {Judgment::Good, "LN", -180, "GOOD", HitTiming::Late},
+        {Judgment::Miss, "LN", -120, "MISS", HitTiming::None},  // pressed late, then broken
+    };
+    for (const Case& c : heads) {
+        SCOPED_TRACE(testing::Message() << "hold head at " << c.leftTime);
+        const HitCaption caption = CaptionOf(Hold(c.judgment, c.leftTime));
         EXPECT_EQ(caption.text, c.text);
         EXPECT_EQ(caption.timing, c.timing);
     }
@@ -95,7 +122,16 @@ TEST(HitFeedback, ATickSitsAtItsOffsetAlongTheBarWithTheWindowEdgesOnTheBandEdge
     for (const Case& c : cases) {
         JudgmentEntry e = Entry(Judgment::Good, "Tap", c.leftTime);
         EXPECT_NEAR(ErrorBarPosition(HitOf(e).offset), c.position, 1e-6f) << c.leftTime;
+        // A hold's head pressed as early or late sits where the tap does, whenever it is logged.
+        EXPECT_EQ(ErrorBarPosition(HitOf(Hold(Judgment::PurePerfect, c.leftTime, -700)).offset),
+                  ErrorBarPosition(HitOf(e).offset))
+            << c.leftTime;
     }
+    // A tick takes the colour of the band it falls in, as a tap there is judged; beyond the
+    // ends, the end bands'.
+    for (float t = -kGoodWindow; t < kBadWindow; t += 0.5f) EXPECT_EQ(ErrorBarJudgment(-t), TapJudgment(t)) << t;
+    EXPECT_EQ(ErrorBarJudgment(-kBadWindow - 5), Judgment::Bad);
+    EXPECT_EQ(ErrorBarJudgment(kGoodWindow + 5), Judgment::Good);
     // The bands tile the bar with no gap, each coloured by the judgment a hit inside it earns.
     const auto bands = ErrorBarBands();
     ASSERT_FALSE(bands.empty());
@@ -105,6 +141,31 @@ TEST(HitFeedback, ATickSitsAtItsOffsetAlongTheBarWithTheWindowEdgesOnTheBandEdge
         if (i > 0) EXPECT_EQ(bands[i].from, bands[i - 1].to);
         const float middle = (bands[i].from + bands[i].to) / 2;
         EXPECT_EQ(TapJudgment(-middle), bands[i].judgment) << "band " << i;
+    }
+}
+
+TEST(HitFeedback, AHoldShowsItsTimingAtItsHeadAndAtItsEndOnlyAMiss) {
+    // What a judged entry adds when the log hands it over; the hold-head entry itself always
+    // shows its caption and tick.
+    struct Case {
+        const char* what;
+        JudgmentEntry entry;
+        bool caption, tick;
+    };
+    const Case cases[] = {
+        {"tap", Entry(Judgment::Perfect, "Tap", 60), true, true},
+        {"tap missed", Entry(Judgment::Miss, "Tap", -181), true, false},
+        {"drag", Entry(Judgment::PurePerfect, "Drag", -2), true, false},
+        {"hold held", Hold(Judgment::PurePerfect, 60), false, false},
+        {"hold held, good", Hold(Judgment::Good, -120), false, false},
+        {"hold broken", Hold(Judgment::Miss, -20), true, false},
+        {"hold never pressed", Entry(Judgment::Miss, "LN", -400), true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const EntryFeedback shows = FeedbackOf(c.entry);
+        EXPECT_EQ(shows.caption, c.caption);
+        EXPECT_EQ(shows.tick, c.tick);
     }
 }
 

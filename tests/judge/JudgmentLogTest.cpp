@@ -37,6 +37,25 @@ TEST(JudgmentLog, ListenersHearEntriesInOrderUntilRemovedEvenFromInsideACall) {
     EXPECT_FALSE(JudgmentLog::HasListeners());
 }
 
+TEST(JudgmentLog, HoldHeadsReachOnlyTheirOwnListeners) {
+    std::vector<int> judged, heads;
+    const auto j = JudgmentLog::AddListener([&](const JudgmentEntry& e) { judged.push_back(e.noteID); });
+    const auto h = JudgmentLog::AddHoldHeadListener([&](const JudgmentEntry& e) {
+        heads.push_back(e.noteID);
+        JudgmentLog::RemoveListener(j);  // either kind is removed by its id, also from a call
+    });
+    EXPECT_TRUE(JudgmentLog::HasListeners());
+    EXPECT_TRUE(JudgmentLog::HasHoldHeadListeners());
+    JudgmentLog::Record(Entry(1, Judgment::Good));
+    JudgmentLog::RecordHoldHead(Entry(2, Judgment::PurePerfect));
+    JudgmentLog::Record(Entry(3, Judgment::Good));
+    EXPECT_EQ(judged, (std::vector<int>{1}));
+    EXPECT_EQ(heads, (std::vector<int>{2}));
+    EXPECT_FALSE(JudgmentLog::HasListeners());
+    JudgmentLog::RemoveListener(h);
+    EXPECT_FALSE(JudgmentLog::HasHoldHeadListeners());
+}
+
 TEST(JudgmentLog, RecorderKeepsEntriesAndNamesJudgments) {
     {
         JudgmentRecorder rec(8);

@@ -28,27 +28,34 @@ std::vector<JudgedHit> Hits(int count, float offset) {
 
 }  // namespace
 
-TEST(TimingAnalysis, OnlyTapHitsCarryTheirOffsetLatePositive) {
+TEST(TimingAnalysis, TapHitsAndPressedHoldHeadsCarryTheirOffsetLatePositive) {
     struct Case {
         const char* type;
         Judgment judgment;
         float leftTime;
+        HoldHead head;
         bool timed;
         float offset;
     } cases[] = {
-        {"Tap", Judgment::Perfect, 60, true, -60},   // hit 60 ms before the note: early
-        {"Tap", Judgment::Good, -120, true, 120},    // 120 ms after: late
-        {"Tap", Judgment::Miss, -181, false, 0},     // the note pass's miss: no timing
-        {"Drag", Judgment::PurePerfect, -3, false, 0},
-        {"LN", Judgment::PurePerfect, -400, false, 0},
+        {"Tap", Judgment::Perfect, 60, {}, true, -60},   // hit 60 ms before the note: early
+        {"Tap", Judgment::Good, -120, {}, true, 120},    // 120 ms after: late
+        {"Tap", Judgment::Miss, -181, {}, false, 0},     // the note pass's miss: no timing
+        {"Drag", Judgment::PurePerfect, -3, {}, false, 0},
+        // A hold is logged at its end; its timing is its head's.
+        {"LN", Judgment::PurePerfect, -400, {true, 60}, true, -60},
+        {"LN", Judgment::Good, -400, {true, -120}, true, 120},
+        {"LN", Judgment::Good, -400, {true, 190}, true, -190},  // good for a hold, bad for a tap
+        {"LN", Judgment::Miss, -1200, {true, -20}, true, 20},   // broken after a good press
+        {"LN", Judgment::Miss, -400, {}, false, 0},             // its head never pressed
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.type);
+        SCOPED_TRACE(testing::Message() << c.type << " " << c.leftTime << " head " << c.head.leftTime);
         JudgmentEntry e;
         e.runTime = 5000;
         e.noteType = c.type;
         e.judgment = c.judgment;
         e.leftTime = c.leftTime;
+        e.head = c.head;
         const JudgedHit hit = HitOf(e);
         EXPECT_EQ(hit.timed, c.timed);
         EXPECT_EQ(hit.offset, c.offset);
@@ -79,6 +86,32 @@ TEST(TimingAnalysis, CountsMeanDeviationAndHistogramOfAFixturePlay) {
     EXPECT_EQ(s.histogram[HistogramBucket(-60)], 1);
     EXPECT_EQ(s.histogram[HistogramBucket(100)], 1);
     EXPECT_EQ(s.songLength, 8000);
+}
+
+TEST(TimingAnalysis, HoldHeadsCountByTheTapWindowsWhateverTheHoldEarns) {
+    // A hold earns pure perfect for a head within 90 ms and good out to 200 ms early, and
+    // breaks or not afterwards; its head's timing is classed as a tap's would be.
+    const auto head = [](float time, float offset, Judgment judgment) { return JudgedHit{time, offset, judgment, true}; };
+    const std::vector<JudgedHit> play{
+        Tap(1000, -20),
+        head(2000, -60, Judgment::PurePerfect),  // outside the tap window: early
+        head(3000, 50, Judgment::PurePerfect),   // on the window's edge: on time
+        head(4000, 50.5f, Judgment::PurePerfect),
+        head(5000, -190, Judgment::Good),        // early, in the first bucket
+        head(6000, 30, Judgment::Miss),          // broken later: still its press's timing
+        Untimed(7000, Judgment::Miss),           // a hold whose head was never pressed
+    };
+    const TimingSummary s = SummarizeTiming(play);
+    EXPECT_EQ(s.hits, 6);
+    EXPECT_EQ(s.early, 2);
+    EXPECT_EQ(s.onTime, 3);
+    EXPECT_EQ(s.late, 1);
+    EXPECT_NEAR(s.mean, (-20 - 60 + 50 + 50.5 - 190 + 30) / 6.0, 1e-9);
+    EXPECT_EQ(s.histogram[0], 1) << "190 ms early";
+    EXPECT_EQ(s.histogram[HistogramBucket(50)], 1);
+    EXPECT_EQ(s.histogram[HistogramBucket(50.5f)], 1);
+    EXPECT_EQ(s.segments[20].breaks, 1) << "the broken hold breaks the graph where it lies";
+    EXPECT_EQ(s.segments[kAccuracySegments - 1].breaks, 1);
 }
 
 TEST(TimingAnalysis, HistogramBucketsFollowTheWindowEdges) {
@@ -147,8 +180,15 @@ TEST(TimingAnalysis, AnOffsetIsSuggestedOnlyForEnoughHitsAndAClearMean) {
         SCOPED_TRACE(testing::Message() << c.hits << " hits at " << c.offset << " from " << c.current);
         EXPECT_EQ(SuggestedOffset(SummarizeTiming(Hits(c.hits, c.offset)), c.current), c.suggested);
     }
-    // Untimed judgments never make up the count.
+    // Untimed judgments never make up the count; pressed hold heads do.
     std::vector<JudgedHit> play = Hits(19, 30);
     for (int i = 0; i < 10; ++i) play.push_back(Untimed(9000, Judgment::PurePerfect));
     EXPECT_EQ(SuggestedOffset(SummarizeTiming(play), 0), std::nullopt);
+    JudgmentEntry hold;
+    hold.noteType = "LN";
+    hold.judgment = Judgment::PurePerfect;
+    hold.leftTime = -500;
+    hold.head = {true, -30};
+    play.push_back(HitOf(hold));
+    EXPECT_EQ(SuggestedOffset(SummarizeTiming(play), 0), 30);
 }

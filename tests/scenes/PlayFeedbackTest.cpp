@@ -1,15 +1,16 @@
 // The play screen's hit feedback in a real play: captions, the running accuracy and the error
 // bar appear when their switches are on and never when they are off, and the judgments are the
-// same either way.
+// same either way; captions sit on the judgment line; a hold shows its timing at its head.
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "PlaySupport.h"
-#include <cmath>
-
+#include "chart/ChartLoader.h"
 #include "chart/TriangleLoader.h"
 #include "engine/core/GameObject.h"
 #include "judge/JudgmentLog.h"
@@ -119,4 +120,60 @@ TEST(PlayFeedback, ACaptionSitsOnTheJudgmentLineWhereTheNoteWasJudgedEvenWhenHit
         }
     }
     EXPECT_GT(taps, 1);
+}
+
+TEST(PlayFeedback, AHoldShowsItsTimingWhenItsHeadIsPressedAndAtItsEndOnlyAMiss) {
+    // Drills/Normal: holds on the lower side at 1000 (500 ms) and 2000 (600 ms). The first is
+    // pressed 60 ms late and held past its end; the second is pressed on time and let go after
+    // 250 ms, which breaks it.
+    json events = json::array();
+    Press(events, 1060, 0, 1, 0, 600);
+    Press(events, 2000, 0, 1, 0, 250);
+    auto runner = Runner(Scenario("Drills", 1, {{"frameRate", 120},
+                                                {"state", {{"showJudgeText", true}, {"showErrorBar", true}}},
+                                                {"events", events},
+                                                {"until", {{"at", 3000}}}}));
+    ASSERT_TRUE(runner);
+    JudgmentRecorder judged;
+    struct Shown {
+        float runTime;
+        std::string text, mark;
+        std::size_t judgedBefore;  // hold ends logged by then
+        std::size_t ticks;
+    };
+    std::vector<Shown> shown;
+    std::array<float, tovarin::scenes::PlayFeedback::kCaptions> ages{};
+    ages.fill(tovarin::scenes::PlayFeedback::kCaptionSeconds);
+    while (runner->Step()) {
+        auto all = runner->engine().activeScene().FindObjectsOfType<tovarin::scenes::PlayFeedback>();
+        if (all.empty()) continue;
+        const auto& feedback = *all.front();
+        for (std::size_t i = 0; i < feedback.captions.size(); ++i) {
+            const auto& c = feedback.captions[i];
+            if (c.age < ages[i])  // shown anew this frame
+                shown.push_back({ChartLoader::runTime, c.label->text(), c.mark->text(), judged.entries().size(),
+                                 feedback.recent().count()});
+            ages[i] = c.age;
+        }
+    }
+    ASSERT_EQ(judged.entries().size(), 2u);
+    EXPECT_EQ(judged.entries()[0].judgment, Judgment::PurePerfect);
+    EXPECT_TRUE(judged.entries()[0].head.pressed);
+    EXPECT_NEAR(judged.entries()[0].head.leftTime, -60, 1000.0f / 120 + 0.5f) << "the head's timing, not the end's";
+    EXPECT_EQ(judged.entries()[1].judgment, Judgment::Miss);
+    EXPECT_TRUE(judged.entries()[1].head.pressed) << "broken after its head was pressed";
+
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[0].text, "PURE PERFECT");
+    EXPECT_EQ(shown[0].mark, "LATE");
+    EXPECT_LT(shown[0].runTime, 1100) << "at the press, before the hold ends";
+    EXPECT_EQ(shown[0].judgedBefore, 0u);
+    EXPECT_EQ(shown[0].ticks, 1u);
+    EXPECT_EQ(shown[1].text, "PURE PERFECT");
+    EXPECT_EQ(shown[1].mark, "");
+    EXPECT_EQ(shown[1].judgedBefore, 1u) << "the first hold's end showed nothing of its own";
+    EXPECT_EQ(shown[1].ticks, 2u);
+    EXPECT_EQ(shown[2].text, "MISS");
+    EXPECT_EQ(shown[2].mark, "");
+    EXPECT_EQ(shown[2].ticks, 2u) << "an end adds no tick";
 }

@@ -1,9 +1,11 @@
 // The results screen's timing page through the real "Score" scene: what it shows of a play's
 // hits, "apply as offset" storing the sum only once confirmed, the cases that offer nothing,
-// its layout in both shapes; and a late play that, once applied, is judged on time.
+// its layout in both shapes; a late play that, once applied, is judged on time; and a late play
+// of taps and holds whose heads count as the taps do.
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <vector>
@@ -13,6 +15,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/HeadlessBackend.h"
 #include "engine/core/Input.h"
+#include "judge/JudgmentLog.h"
+#include "judge/TimingAnalysis.h"
 #include "scenes/ScoreTiming.h"
 #include "state/StaticThings.h"
 
@@ -202,6 +206,44 @@ TEST(ScoreTiming, ALatePlayIsJudgedOnTimeOnceItsMeanIsApplied) {
         sum += -now.leftTime;
     }
     EXPECT_NEAR(sum / 24, 0, 1.0) << "the mean offset after applying";
+}
+
+TEST(ScoreTiming, AChartWithHoldsPlayedLateSuggestsItsOffsetFromTapsAndHeadsAlike) {
+    using playtest::json;
+    using playtest::Press;
+    using playtest::RunPlayIn;
+    using playtest::Scenario;
+    // Steady/Normal: the 24 notes of Steady/Easy with every other one a 150 ms hold, so its 12
+    // taps alone are too few for a suggestion. At 60 frames a second every note (300 ms apart)
+    // falls at the same point of a frame, and each tap and the hold after it are pressed equally
+    // late: the hold's head must be timed as the tap is, by the note pass of the press's frame.
+    const float lateBy[] = {15, 25, 35, 45};
+    json events = json::array();
+    for (int i = 0; i < 24; ++i) Press(events, 1000 + 300 * i + lateBy[(i / 2) % 4], 0, 1, 0);
+    for (auto [frame, control] : {std::pair{200, "TimingButton"}, {260, "ApplyOffset"}, {320, "ConfirmApply"}})
+        events.push_back({{"frame", frame}, {"inScene", "Score"}, {"click", control}});
+    const std::filesystem::path data = playtest::NewDataFolder();
+    JudgmentRecorder judged;
+    playtest::Play late = RunPlayIn(Scenario("Steady", 1, {{"frameRate", 60}, {"events", events}, {"until", {{"frames", 3000}}}}),
+                                    data, {testsupport::Fixture("select/content")});
+    ASSERT_EQ(late.report.judgments.size(), 24u) << late.report.message;
+    EXPECT_TRUE(late.report.unfiredEvents.empty()) << "every control was reached";
+
+    std::vector<JudgedHit> hits(24);
+    for (const JudgmentEntry& e : judged.entries()) {
+        ASSERT_TRUE(e.noteID >= 0 && e.noteID < 24);
+        hits[static_cast<std::size_t>(e.noteID)] = tovarin::HitOf(e);
+        EXPECT_EQ(e.noteType, e.noteID % 2 == 0 ? "Tap" : "LN");
+    }
+    for (std::size_t i = 0; i < 24; i += 2) {
+        ASSERT_TRUE(hits[i].timed && hits[i + 1].timed) << i;
+        EXPECT_GE(hits[i].offset, lateBy[(i / 2) % 4]) << "tap " << i;
+        EXPECT_NEAR(hits[i + 1].offset, hits[i].offset, 0.5f) << "the hold after tap " << i;
+    }
+    const tovarin::TimingSummary summary = tovarin::SummarizeTiming(hits);
+    EXPECT_EQ(summary.hits, 24);
+    EXPECT_GE(summary.mean, 30);
+    EXPECT_EQ(StoredOffset(data), static_cast<int>(std::lround(summary.mean))) << "the mean of taps and heads applied";
 }
 
 TEST(ScoreTiming, TheControlSitsInTheResultsPanelClearOfItsParts) {
