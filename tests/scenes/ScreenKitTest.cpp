@@ -174,6 +174,28 @@ TEST(ScreenKit, AScreenTurnedUprightTakesItsTallLayoutOnTheNextFrame) {
     EXPECT_GE(toSettings.yMin(), 0) << "the lowest control stays on screen";
 }
 
+TEST(ScreenKit, AScreenTurnedUprightDuringTheEntranceEndsWithTheControlsAtTheirTallPlaces) {
+    auto controlsAfterTheEntrance = [](int turnAtFrame) {
+        testsupport::SceneProbe probe("tovarin-kit");
+        probe.Start({.content = testsupport::Fixture("select/content"), .overlays = {testsupport::Fixture("menu")}});
+        probe.Open("Main");
+        probe.Frame(turnAtFrame);
+        probe.backend().SetScreenSize(1080, 1920);
+        probe.RunFor(1);
+        std::vector<Rect> rects;
+        for (const char* control : {"ToChapter", "ToPlots", "ToSettings"}) rects.push_back(probe.ScreenRect(control));
+        return rects;
+    };
+    const std::vector<Rect> settled = controlsAfterTheEntrance(90);  // turned after the 0.35 s entrance
+    for (int frame : {1, 6, 12}) {
+        const std::vector<Rect> turned = controlsAfterTheEntrance(frame);
+        for (std::size_t i = 0; i < settled.size(); ++i) {
+            EXPECT_NEAR(turned[i].x, settled[i].x, 0.5f) << "turned at frame " << frame << ", control " << i;
+            EXPECT_NEAR(turned[i].y, settled[i].y, 0.5f) << "turned at frame " << frame << ", control " << i;
+        }
+    }
+}
+
 TEST(ScreenKit, PicturesSliceBorderedSpritesAndTakeHitsOnlyWhenAsked) {
     testsupport::SceneProbe probe("tovarin-kit");
     probe.Start({.content = testsupport::Fixture("select/content")});
