@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <vector>
 
@@ -45,6 +46,20 @@ bool Shown(const ScoreWorld& w, const std::string& path) {
 
 Play Finished(std::vector<JudgedHit> hits) {
     return Play{}.Result(Mark(45'000'000, 30, 30, 0, 0, 28)).Judged(std::move(hits));
+}
+
+/// A play of Steady's 24 notes (the lower side, 300 ms apart from 1000 ms), note i pressed
+/// `lateBy(i)` ms late, then on the results screen the timing page, "apply" and its
+/// confirmation, `clickStep` frames apart from its frame `firstClick`.
+playtest::json LateThenApply(const std::function<float(int)>& lateBy, int firstClick, int clickStep) {
+    playtest::json events = playtest::json::array();
+    for (int i = 0; i < 24; ++i) playtest::Press(events, 1000 + 300 * i + lateBy(i), 0, 1, 0);
+    int frame = firstClick;
+    for (const char* control : {"TimingButton", "ApplyOffset", "ConfirmApply"}) {
+        events.push_back({{"frame", frame}, {"inScene", "Score"}, {"click", control}});
+        frame += clickStep;
+    }
+    return events;
 }
 
 }  // namespace
@@ -164,7 +179,6 @@ TEST(ScoreTiming, PartsStayApartAndInTheCardInBothShapes) {
 TEST(ScoreTiming, ALatePlayIsJudgedOnTimeOnceItsMeanIsApplied) {
     using playtest::json;
     using playtest::Lane;
-    using playtest::Press;
     using playtest::RunPlayIn;
     using playtest::Scenario;
     // Steady/Easy: 24 taps on the lower side, 300 ms apart from 1000 ms. The first play hits
@@ -172,10 +186,7 @@ TEST(ScoreTiming, ALatePlayIsJudgedOnTimeOnceItsMeanIsApplied) {
     // the second repeats the same touches at the same frames. The selection fixture's catalogue
     // lets the results screen store.
     const float lateBy[] = {15, 25, 35, 45};
-    json events = json::array();
-    for (int i = 0; i < 24; ++i) Press(events, 1000 + 300 * i + lateBy[i % 4], 0, 1, 0);
-    for (auto [frame, control] : {std::pair{600, "TimingButton"}, {700, "ApplyOffset"}, {800, "ConfirmApply"}})
-        events.push_back({{"frame", frame}, {"inScene", "Score"}, {"click", control}});
+    const json events = LateThenApply([&](int i) { return lateBy[i % 4]; }, 600, 100);
     const std::filesystem::path data = playtest::NewDataFolder();
     const std::filesystem::path catalogue = testsupport::Fixture("select/content");
     playtest::Play late = RunPlayIn(Scenario("Steady", 0, {{"events", events}, {"until", {{"frames", 30000}}}}), data, {catalogue});
@@ -210,7 +221,6 @@ TEST(ScoreTiming, ALatePlayIsJudgedOnTimeOnceItsMeanIsApplied) {
 
 TEST(ScoreTiming, AChartWithHoldsPlayedLateSuggestsItsOffsetFromTapsAndHeadsAlike) {
     using playtest::json;
-    using playtest::Press;
     using playtest::RunPlayIn;
     using playtest::Scenario;
     // Steady/Normal: the 24 notes of Steady/Easy with every other one a 150 ms hold, so its 12
@@ -218,10 +228,7 @@ TEST(ScoreTiming, AChartWithHoldsPlayedLateSuggestsItsOffsetFromTapsAndHeadsAlik
     // falls at the same point of a frame, and each tap and the hold after it are pressed equally
     // late: the hold's head must be timed as the tap is, by the note pass of the press's frame.
     const float lateBy[] = {15, 25, 35, 45};
-    json events = json::array();
-    for (int i = 0; i < 24; ++i) Press(events, 1000 + 300 * i + lateBy[(i / 2) % 4], 0, 1, 0);
-    for (auto [frame, control] : {std::pair{200, "TimingButton"}, {260, "ApplyOffset"}, {320, "ConfirmApply"}})
-        events.push_back({{"frame", frame}, {"inScene", "Score"}, {"click", control}});
+    const json events = LateThenApply([&](int i) { return lateBy[(i / 2) % 4]; }, 200, 60);
     const std::filesystem::path data = playtest::NewDataFolder();
     JudgmentRecorder judged;
     playtest::Play late = RunPlayIn(Scenario("Steady", 1, {{"frameRate", 60}, {"events", events}, {"until", {{"frames", 3000}}}}),
