@@ -131,8 +131,8 @@ private:
     bool TakeScene();
     void ApplyEvents();
     // The note pass, one record at a time in the order of its steps: time left, spawning,
-    // placing, touch target, auto play, hit notes, holds, miss; then the removal of the records
-    // queued in disabledID.
+    // placing, touch target, auto play, hit notes, holds (timing a head pressed since the last
+    // pass, then the end or a break), miss; then the removal of the records queued in disabledID.
     struct NotePassFrame;
     void MoveNotes();
     void PlaceNote(::NoteStatus& note, const NotePassFrame& frame, float laneDistance);
