@@ -190,7 +190,7 @@ private:
         } else if (StaticThings::isAutoPlay) {
             Say("自动播放不作延迟建议");
         } else if (t.hits < kOffsetSuggestionHits) {
-            Say("点击少于 " + std::to_string(kOffsetSuggestionHits) + " 次，不足以建议音频延迟");
+            Say("有效打击少于 " + std::to_string(kOffsetSuggestionHits) + " 次，不足以建议音频延迟");
         } else if (std::abs(t.mean) <= kOffsetSuggestionThreshold) {
             Say("平均偏差在 ±" + std::to_string(static_cast<int>(kOffsetSuggestionThreshold)) + " ms 以内，音频延迟无需调整");
         } else {
@@ -326,7 +326,7 @@ void AddTimingAnalysis(Scene& s, GameObject& canvas, GameObject& results) {
         Color color;
     };
     const std::array<Cell, 6> cells{Cell{"偏早 EARLY", kCyan}, Cell{"准时 PURE", kPaleGold}, Cell{"偏晚 LATE", kRose},
-                                    Cell{"平均 MEAN", kText},  Cell{"标准差 SD", kText},   Cell{"点击 HITS", kPale}};
+                                    Cell{"平均 MEAN", kText},  Cell{"标准差 SD", kText},   Cell{"打击 HITS", kPale}};
     const std::array<const char*, 6> names{"Early", "OnTime", "Late", "MeanOffset", "Deviation", "TimedHits"};
     for (std::size_t i = 0; i < cells.size(); ++i) {
         GameObject& cell = place(UIObject(s, std::string(names[i]) + "Cell", c, wide.cells[i]), wide.cells[i], tall.cells[i]);
