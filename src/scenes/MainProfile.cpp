@@ -51,6 +51,10 @@ constexpr int kBoardOrder = 40;
 constexpr int kChooserOrder = 50;
 /// World units from the main camera to its backdrop square: behind the farthest floating shape.
 constexpr float kCaptureBackdropDistance = 150;
+/// The character on the chooser's stage. Its pivot sits low in its box: the list's height
+/// offsets (a little below zero, -30 to -50) and scales (about 1) count from there, so every
+/// figure stands on the stage's floor with its head inside the stage, at both shapes.
+constexpr UIBox kStageFigure = Fill().WithPivot({0.5f, 0.405f}).InsetX(16, 16).InsetY(24, 24);
 
 /// On a character button: lights its face while its character is the selected one.
 class ChosenMark final : public engine::Component {
@@ -117,7 +121,7 @@ std::shared_ptr<engine::Template> ChooserTemplate(const SongChooseArt& shared, c
 
         GameObject& stage = UIObject(s, "Stage", c, wide.stage);
         Picture(stage, shared.panel, kGlass);
-        GameObject& figure = UIObject(s, "Character", stage.transform(), Inset(16, 16, 16, 16));
+        GameObject& figure = UIObject(s, "Character", stage.transform(), kStageFigure);
         figure.AddComponent<engine::Image>().preserveAspect = true;
         figure.GetComponent<engine::Image>()->raycastTarget = false;
         auto& chooser = figure.AddComponent<CharacterChooser>();

@@ -32,15 +32,17 @@ using engine::GameObject;
 
 constexpr const char* kSuffix = "<color=#FF7200>  Rank</color>";
 
-/// The main menu on the menu fixture, with three characters of 3, 1 and 2 skins; each skin's
-/// picture is as many pixels wide as its number plus one, so the shown skin can be read back.
+/// The main menu on the menu fixture, with three characters of 3, 1 and 2 skins, placed as the
+/// packaged list's lowest, highest and middle ones; each skin's picture is as many pixels wide
+/// as its number plus one, so the shown skin can be read back.
 class ProfileWorld : public testsupport::SceneProbe {
 public:
     explicit ProfileWorld(int width = 1280, int height = 720) : SceneProbe("tovarin-profile") {
         const int skins[] = {3, 1, 2};
+        const char* placements[] = {R"("scale":1.05,"p_y":-50,)", R"("scale":0.95,"p_y":-30,)", R"("scale":1,"p_y":-40,)"};
         std::string list = R"({"Clist":[)";
         for (int c = 0; c < 3; ++c) {
-            list += std::string(c ? "," : "") + R"({"name":"角色)" + std::to_string(c) + R"(","path":"","scale":1,"p_y":0,)" +
+            list += std::string(c ? "," : "") + R"({"name":"角色)" + std::to_string(c) + R"(","path":"",)" + placements[c] +
                     R"("dialog":["第)" + std::to_string(c) + R"(句"],"skins":[)";
             for (int k = 0; k < skins[c]; ++k) {
                 const std::string path = "Characters/C" + std::to_string(c) + "/" + std::to_string(k);
@@ -278,9 +280,14 @@ TEST(CharacterChooser, TheFigureStaysOnItsStageAndTheLineWrapsInsideTheBubbleOnE
         w.Open("Main");
         w.OpenChooser();
         const engine::Rect stage = w.ScreenRect("CharacterPanel/Stage");
-        const engine::Rect figure = w.ScreenRect("CharacterPanel/Stage/Character");
-        EXPECT_GE(figure.y, stage.y);
-        EXPECT_LE(figure.y + figure.height, stage.y + stage.height);
+        for (int c : {1, 2, 0}) {  // the first one shown last: picking it again shows it afresh
+            w.Click("CharacterButton [" + std::to_string(c) + "]");
+            w.Frame();
+            const engine::Rect figure = w.ScreenRect("CharacterPanel/Stage/Character");
+            EXPECT_GE(figure.y, stage.y) << "character " << c << " stands on the stage";
+            EXPECT_LE(figure.y - stage.y, 0.15f * stage.height) << "character " << c << " stands near the floor";
+            EXPECT_LE(figure.y + figure.height, stage.y + stage.height) << "character " << c;
+        }
 
         auto& said = *w.Find("talking-containing")->GetComponent<engine::Text>();
         said.SetText("今天也一起让三棱唱起来吧！要听我新写的曲子吗？调律者，别太累了哦。");
