@@ -9,6 +9,8 @@
 #include "app/RealBackend.h"
 #include "app/ReplayPlayer.h"
 #include "app/ReplayRecorder.h"
+#include "app/ReplayWatcher.h"
+#include "app/WatchBackend.h"
 #include "app/TouchMarker.h"
 #include "engine/ui/Text.h"
 #include "app/ScenarioRunner.h"
@@ -181,14 +183,15 @@ int RunGame(const std::vector<std::string>& args, const std::string& /*executabl
 
     if (o.replay) return PlayReplay(o, ro, font, shot);
 
+    WatchBackend* watch = nullptr;
     if (o.headless) {
-        ro.backend = std::make_unique<engine::HeadlessBackend>(o.screenWidth, o.screenHeight);
+        ro.backend = WrapForWatching(std::make_unique<engine::HeadlessBackend>(o.screenWidth, o.screenHeight), watch);
     } else {
         auto real = OpenRealBackend(o, o.screenWidth, o.screenHeight);
         if (!real) return 2;
         real->SetFont(font);
         if (shot) shot->Attach(*real);
-        ro.backend = std::move(real);
+        ro.backend = WrapForWatching(std::move(real), watch);
     }
     engine::Runtime runtime(std::move(ro));
     engine::Engine& eng = runtime.engine();
@@ -196,6 +199,7 @@ int RunGame(const std::vector<std::string>& args, const std::string& /*executabl
     scenes::RegisterTemplates(runtime.content());
     if (o.touchTest) eng.AddService<TouchMarker>();
     eng.AddService<ReplayRecorder>(runtime.dataFolder());
+    eng.AddService<ReplayWatcher>(*watch);
 
     // Every run opens on the first scene of the build, the title screen.
     std::string first = o.scene.value_or(eng.scenes().NameOf(0).value_or("Empty"));

@@ -4,6 +4,7 @@
 #include "effects/BlurEffect.h"
 #include "judge/FingerTouches.h"
 #include "judge/PlayData.h"
+#include "judge/ReadLastMark.h"
 #include "judge/Stats.h"
 #include "select/Chosen.h"
 #include "select/ChosenTriangle.h"
@@ -11,6 +12,7 @@
 #include "select/DifficulttiesSegments.h"
 #include "select/ReadChartList.h"
 #include "shell/AccountPlatform.h"
+#include "state/ReplayWatch.h"
 #include "state/StaticThings.h"
 #include "story/GeneratePlots.h"
 #include "story/RedDot.h"
@@ -24,6 +26,7 @@ void ResetGameStatics() {
     Stats::ResetStatics();
     FingerTouches::ResetStatics();
     PlayData::ResetStatics();
+    ReadLastMark::ResetStatics();
     BlurEffect::ResetStatics();
     ReadChartList::ResetStatics();
     Chosen::ResetStatics();
@@ -33,6 +36,7 @@ void ResetGameStatics() {
     AccountPlatform::ResetStatics();
     GeneratePlots::ResetStatics();
     RedDot::ResetStatics();
+    ReplayWatch::ResetStatics();
 }
 
 }  // namespace tovarin

@@ -10,6 +10,7 @@
 #include "engine/core/Scene.h"
 #include "judge/PlayData.h"
 #include "state/ReplayFiles.h"
+#include "state/ReplayWatch.h"
 #include "state/StaticThings.h"
 
 namespace tovarin::app {
@@ -33,6 +34,8 @@ void ReplayRecorder::OnSceneLoaded(engine::Scene& scene) {
     if (recording_ && scene.name() == kResultsScene) Finish();
     recording_ = false;
     armed_ = scene.name() == kPlayScene;
+    // A new play: the results screen offers no replay unless this one is kept.
+    if (armed_ && !ReplayWatch::active) ReplayWatch::lastPlayReplay.reset();
 }
 
 void ReplayRecorder::BeginRecording(engine::Engine& eng) {
@@ -57,7 +60,7 @@ void ReplayRecorder::OnStage(engine::FrameStage stage) {
         if (armed_) {
             armed_ = false;
             // Auto play and a replay being watched are not plays of the player's own.
-            if (!StaticThings::isAutoPlay && !ChartLoader::replayClock) BeginRecording(eng);
+            if (!StaticThings::isAutoPlay && !ChartLoader::replayClock && !ReplayWatch::active) BeginRecording(eng);
         }
         return;
     }
@@ -91,6 +94,7 @@ void ReplayRecorder::Finish() {
                                  replay_.result->scoreint, EncodeReplayFile(replay_));
     if (stored) {
         lastStored_ = *stored;
+        ReplayWatch::lastPlayReplay = *stored;
         lastError_.clear();
     } else {
         lastError_ = stored.error();

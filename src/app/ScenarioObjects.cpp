@@ -42,6 +42,8 @@ engine::GameObject* FindOnce(const engine::Scene& scene, std::string_view path, 
     return nullptr;
 }
 
+}  // namespace
+
 std::optional<std::array<float, 4>> ScreenRectOf(const engine::GameObject& g) {
     auto* rect = g.GetComponent<engine::RectTransform>();
     engine::Canvas* canvas = rect ? engine::FindCanvas(g) : nullptr;
@@ -55,8 +57,6 @@ std::optional<std::array<float, 4>> ScreenRectOf(const engine::GameObject& g) {
     }
     return std::array<float, 4>{xMin, yMin, xMax - xMin, yMax - yMin};
 }
-
-}  // namespace
 
 engine::GameObject* FindScenarioObject(const engine::Scene& scene, std::string_view nameOrPath, bool includeInactive) {
     if (engine::GameObject* active = FindOnce(scene, nameOrPath, false)) return active;

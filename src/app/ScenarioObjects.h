@@ -24,6 +24,9 @@ namespace tovarin::app {
 /// active match is preferred). Null when none matches.
 engine::GameObject* FindScenarioObject(const engine::Scene& scene, std::string_view nameOrPath, bool includeInactive);
 
+/// The screen rectangle ([x, y, width, height], origin lower left) of an object on a canvas.
+std::optional<std::array<float, 4>> ScreenRectOf(const engine::GameObject& g);
+
 /// What an interface probe saw of one object. Optional values are null in the report.
 struct ObjectProbeEntry {
     std::int64_t frame = 0;   ///< the frame at whose end it was taken

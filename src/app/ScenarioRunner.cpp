@@ -7,8 +7,10 @@
 #include "app/GameStatics.h"
 #include "app/PlayAccess.h"
 #include "app/ReplayRecorder.h"
+#include "app/ReplayWatcher.h"
 #include "app/ScenarioBackend.h"
 #include "app/ScenarioObjects.h"
+#include "app/WatchBackend.h"
 #include "app/SharedStateFields.h"
 #include "engine/core/Engine.h"
 #include "engine/core/HeadlessBackend.h"
@@ -71,7 +73,8 @@ bool ScenarioRunner::Start() {
     backend_->SetRealTimePacing(setup_.realTime);
 
     engine::RuntimeOptions ro;
-    ro.backend = std::move(backend);
+    WatchBackend* watch = nullptr;
+    ro.backend = WrapForWatching(std::move(backend), watch);
     ro.dataFolder = setup_.dataFolder;
     ro.content = setup_.content;
     ro.targetFrameRate = step;
@@ -82,6 +85,7 @@ bool ScenarioRunner::Start() {
     scenes::RegisterTemplates(runtime_->content());
     if (setup_.extraScenes) setup_.extraScenes(eng.scenes());
     eng.AddService<ReplayRecorder>(runtime_->dataFolder());
+    eng.AddService<ReplayWatcher>(*watch);
 
     lastMarkPath_ = runtime_->dataFolder() / "LastMark.json";
     lastMarkBefore_ = WriteTimeOf(lastMarkPath_);

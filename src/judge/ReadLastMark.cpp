@@ -16,6 +16,7 @@
 #include "judge/PlayData.h"
 #include "judge/ResultRules.h"
 #include "state/FreshRecords.h"
+#include "state/ReplayWatch.h"
 #include "state/StaticThings.h"
 #include "state/StringTable.h"
 #include "state/StoredWrites.h"
@@ -81,8 +82,12 @@ void ReadLastMark::OnEnable() {
 
     SetLabel("Score", AddVoid(lllll.lastScore));
 
-    // Against the previous best: the record is updated only afterwards.
-    if (played) {
+    // Shown again after a watch of this play: as it was shown first, and nothing is stored again.
+    const bool again = ReplayWatch::returning && shownBefore_;
+    if (again) {
+        ShowAgain(*shownBefore_);
+    } else if (played) {
+        // Against the previous best: the record is updated only afterwards.
         const NewScoreLine line = NewScoreFor(
             lllll.scoreint, RecordScore(StaticThings::save, StaticThings::chosenSongID, StaticThings::difficulty),
             StaticThings::isAutoPlay);
@@ -101,8 +106,29 @@ void ReadLastMark::OnEnable() {
         if (auto* image = rank->GetComponent<engine::Image>())
             if (SpritePtr sprite = RankSprite(ResultRank(lllll))) image->sprite = *sprite;
 
-    // A replay being watched is not a new result.
+    // A replay being watched, or the screen shown again after one, is not a new result.
+    if (ReplayWatch::returning) return;
     if (played && !StaticThings::isAutoPlay && !ChartLoader::replayClock) DetectAutoplay();
+    shownBefore_ = Shown{LabelText("New Score"), BestShown(), LabelText("NewCoin")};
+}
+
+std::string ReadLastMark::LabelText(const char* name) const {
+    engine::GameObject* g = scene().Find(name);
+    auto* label = g ? g->GetComponent<engine::Text>() : nullptr;
+    return label ? label->text() : std::string();
+}
+
+bool ReadLastMark::BestShown() const {
+    engine::GameObject* best = scene().Find("Best");
+    auto* group = best ? best->GetComponent<engine::CanvasGroup>() : nullptr;
+    return group && group->alpha == 1;
+}
+
+void ReadLastMark::ShowAgain(const Shown& shown) {
+    SetLabel("New Score", shown.newScore);
+    if (engine::GameObject* best = scene().Find("Best"); best && shown.best)
+        if (auto* group = best->GetComponent<engine::CanvasGroup>()) group->alpha = 1;
+    SetLabel("NewCoin", shown.coins);
 }
 
 void ReadLastMark::DetectAutoplay() {

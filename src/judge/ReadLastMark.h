@@ -16,10 +16,15 @@
 // chart boot compares against its own record. A play outside the record list grows the list
 // (see GrowToRecord); a song id that cannot be a song is shown but not kept.
 //
+// Shown again after a replay of its play was watched (ReplayWatch::returning), it shows the
+// same result as it showed first, the "New Score" line, "Best" and the reward included, and
+// stores nothing.
+//
 // Opened without a play (PlayData::LM empty) the screen shows zeros and stores nothing. While
 // the start-up load has stopped on a content error nothing is stored either.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,6 +59,20 @@ public:
     /// The rank picture among the fields above.
     [[nodiscard]] SpritePtr RankSprite(RankPicture rank) const;
 
+    static void ResetStatics() { shownBefore_.reset(); }
+
 private:
+    /// What the screen showed of the last result beyond the record itself.
+    struct Shown {
+        std::string newScore;
+        bool best = false;
+        std::string coins;
+    };
     void SetLabel(const char* name, std::string text);
+    [[nodiscard]] std::string LabelText(const char* name) const;
+    [[nodiscard]] bool BestShown() const;
+    void ShowAgain(const Shown& shown);
+
+    /// The last first showing, for the screen shown again after a watch of its play.
+    inline static std::optional<Shown> shownBefore_;
 };

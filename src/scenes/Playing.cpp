@@ -31,6 +31,7 @@
 #include "judge/Stats.h"
 #include "judge/TimingAnalysis.h"
 #include "scenes/PlayFeedback.h"
+#include "scenes/PlayReplayBadge.h"
 #include "scenes/PlayfieldCamera.h"
 #include "scenes/PlayingAnimations.h"
 #include "scenes/PlayingAssets.h"
@@ -44,6 +45,7 @@
 #include "scenes/TransitionCover.h"
 #include "shell/SceneTransitions.h"
 #include "shell/ToScene.h"
+#include "state/ReplayWatch.h"
 #include "state/StaticThings.h"
 #include "state/StringTable.h"
 
@@ -286,6 +288,7 @@ void BuildPlaying(engine::Scene& s) {
     ShapeLayout& layout = ScreenCanvas(s, "Canvas", 0, kPlayingReference);
     PlayHud hud = LayOutHud(s, layout, *assets);
     layout.Apply();
+    if (ReplayWatch::active) AddReplayBadge(s);
 
     // The transition cover: the results follow the end of the music; the pause panel's and
     // the error panel's controls leave through it too.

@@ -27,6 +27,7 @@
 #include "scenes/GameController.h"
 #include "scenes/PlayingHud.h"
 #include "scenes/ScoreArt.h"
+#include "scenes/ScoreReplay.h"
 #include "scenes/ScoreTiming.h"
 #include "scenes/SongChooseArt.h"
 #include "scenes/SongChooseLayout.h"
@@ -355,6 +356,7 @@ void BuildScore(Scene& s) {
                    {rank->GetComponent<engine::CanvasGroup>(), 0.6f, 0.4f, 1.45f}};
 
     AddTimingAnalysis(s, canvas, panel);
+    AddReplayControl(s, canvas, panel);
 
     auto& results = canvas.AddComponent<ReadLastMark>();
     results.C_sigma = art.rankCSigma;

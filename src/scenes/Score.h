@@ -9,7 +9,8 @@
 // "Miss", "Combo", "Score", "New Score", "SongName", "Level", "Acc", "NewCoin", the images "Pingji"
 // and "AllPerfect" (transparent until a badge is earned), the canvas group "Best" (transparent
 // until the record is reached) and "Load" with its ToScene. After a play, "TimingButton" opens
-// the timing analysis on a canvas of its own (scenes/ScoreTiming.h).
+// the timing analysis on a canvas of its own (scenes/ScoreTiming.h), and once its replay is
+// kept, "ReplayButton" watches it (scenes/ScoreReplay.h).
 //
 // Wide screens put the card left of the panel; tall screens stack them, the return control
 // centred below.

@@ -73,11 +73,12 @@ engine::Button& Control(Scene& s, const std::string& name, Transform& parent, co
     return g.AddComponent<engine::Button>();
 }
 
-/// Keeps the timing control on its place in the results panel and fades it with the panel.
+/// Keeps a control on its place in the results panel and fades it with the panel.
 class FollowPanel final : public engine::Component {
 public:
     engine::Handle<engine::RectTransform> panel;
     engine::Handle<engine::CanvasGroup> panelGroup, group;
+    engine::Vector2 at;  ///< the control's centre in the panel's design units
 
     void LateUpdate() override {
         auto* p = panel.Get();
@@ -85,7 +86,7 @@ public:
         if (!p || !own) return;
         const float scale = p->transform().localScale().x;
         own->SetAnchors({0, 0}, {0, 0});
-        own->SetAnchoredPosition(p->anchoredPosition() + kTimingControlAt * scale);
+        own->SetAnchoredPosition(p->anchoredPosition() + at * scale);
         own->transform().SetLocalScale({scale, scale, 1});
         if (auto* g = group.Get()) g->alpha = panelGroup ? panelGroup->alpha : 1.0f;
     }
@@ -384,11 +385,16 @@ void AddTimingAnalysis(Scene& s, GameObject& canvas, GameObject& results) {
     Picture(control, art->segment, kViolet.WithAlpha(0.9f), Hits::Take);
     Label(UIObject(s, "Label", control.transform(), Fill()), "时间分析  TIMING", 20, TextAnchor::MiddleCenter).bold = true;
     control.AddComponent<engine::Button>().onClick.AddListener([h] { if (h) h->Open(); });
+    FollowResultsPanel(control, results, kTimingControlAt);
+    control.SetActive(PlayData::LM.has_value());
+}
+
+void FollowResultsPanel(GameObject& control, GameObject& results, engine::Vector2 at) {
     auto& follow = control.AddComponent<FollowPanel>();
+    follow.at = at;
     follow.panel = results.GetComponent<engine::RectTransform>();
     follow.group = &control.AddComponent<engine::CanvasGroup>();
     follow.panelGroup = results.GetComponent<engine::CanvasGroup>();
-    control.SetActive(PlayData::LM.has_value());
 }
 
 }  // namespace tovarin::scenes

@@ -38,6 +38,10 @@ struct TimingPanelPlan {
 };
 [[nodiscard]] TimingPanelPlan PlanTimingPanel(ScreenShape shape);
 
+/// Keeps `control` (on the results' canvas) centred at `at` in the results panel's design
+/// units, scaled and faded with the panel.
+void FollowResultsPanel(engine::GameObject& control, engine::GameObject& results, engine::Vector2 at);
+
 /// Adds the timing control beside `results` (the results panel, on `canvas`) and the timing
 /// page on a canvas of its own.
 void AddTimingAnalysis(engine::Scene& s, engine::GameObject& canvas, engine::GameObject& results);

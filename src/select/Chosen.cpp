@@ -17,6 +17,7 @@
 #include "select/ReadChartList.h"
 #include "select/SongData.h"
 #include "state/FreshRecords.h"
+#include "state/ReplayWatch.h"
 #include "state/StaticThings.h"
 
 namespace {
@@ -75,7 +76,8 @@ void Chosen::Start() {
     CanStore = true;
     engine::Application::SetTargetFrameRate(60);
     FindObjects();
-    difficulty = ReadSettingsChart();
+    // Back from a watched replay: the difficulty in focus before it, which the file may not hold.
+    difficulty = ReplayWatch::selectionDifficulty.value_or(ReadSettingsChart());
     Hue = HueOf(kHues, difficulty);
 
     const int chapter = StaticThings::chosenChapterID;

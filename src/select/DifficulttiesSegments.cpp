@@ -7,11 +7,12 @@
 #include "engine/ui/RectTransform.h"
 #include "select/ReadChartList.h"
 #include "state/FreshRecords.h"
+#include "state/ReplayWatch.h"
 #include "state/StaticThings.h"
 
 void DifficulttiesSegments::Start() {
     ds = this;
-    Move(ReadSettingsChart());
+    Move(ReplayWatch::selectionDifficulty.value_or(ReadSettingsChart()));
     Refresh();
 }
 

@@ -1,0 +1,127 @@
+#include "app/WatchBackend.h"
+
+#include <cassert>
+#include <variant>
+
+#include "app/ReplayFeed.h"
+
+namespace tovarin::app {
+namespace {
+
+constexpr int kMouseFinger = -1;  // the mouse's press on the stop control
+
+bool Inside(const std::optional<std::array<float, 4>>& r, engine::Vector2 p) {
+    return r && p.x >= (*r)[0] && p.y >= (*r)[1] && p.x <= (*r)[0] + (*r)[2] && p.y <= (*r)[1] + (*r)[3];
+}
+
+}  // namespace
+
+WatchBackend::WatchBackend(std::unique_ptr<engine::Backend> inner) : inner_(std::move(inner)) { assert(inner_); }
+
+std::int64_t WatchBackend::NowNs() const { return watching() ? virtualNs_ : inner_->clock().NowNanoseconds() + shiftNs_; }
+
+bool WatchBackend::finished() const {
+    return replay_ && frame_ >= static_cast<std::int64_t>(replay_->frames.size());
+}
+
+int WatchBackend::screenWidth() const { return watching() ? width_ : inner_->screenWidth(); }
+int WatchBackend::screenHeight() const { return watching() ? height_ : inner_->screenHeight(); }
+
+void WatchBackend::BeginWatch(const Replay& replay, StopArea stopArea) {
+    virtualNs_ = NowNs();
+    replay_ = &replay;
+    stopArea_ = std::move(stopArea);
+    frame_ = 0;
+    stopAsked_ = false;
+    stopPresses_.clear();
+    width_ = replay.screenWidth;
+    height_ = replay.screenHeight;
+    fingersDown_.clear();
+    keysDown_.clear();
+    releases_.clear();
+}
+
+void WatchBackend::EndWatch() {
+    if (!watching()) return;
+    shiftNs_ = virtualNs_ - inner_->clock().NowNanoseconds();
+    replay_ = nullptr;
+    stopArea_ = nullptr;
+    stopAsked_ = false;
+    // The next frame's input lets go of what the recording still holds.
+    for (const auto& [id, at] : fingersDown_) releases_.emplace_back(engine::TouchEvent{id, engine::TouchPhase::Canceled, at});
+    for (engine::KeyCode k : keysDown_) releases_.emplace_back(engine::KeyEvent{k, false});
+    fingersDown_.clear();
+    keysDown_.clear();
+    // The screen may differ from the recorded one: the scenes lay out again.
+    releases_.emplace_back(engine::ResizeEvent{inner_->screenWidth(), inner_->screenHeight()});
+}
+
+void WatchBackend::WaitUntil(std::int64_t deadlineNs) {
+    if (!watching()) {
+        inner_->WaitUntil(deadlineNs - shiftNs_);
+        return;
+    }
+    ++frame_;
+    const auto& frames = replay_->frames;
+    if (frame_ >= 1 && frame_ <= static_cast<std::int64_t>(frames.size()))
+        virtualNs_ += frames[static_cast<std::size_t>(frame_ - 1)].stepNs;
+    // Paced on the inner clock: the virtual reading maps to the inner one it had at the switch.
+    inner_->WaitUntil(virtualNs_ - shiftNs_);
+}
+
+void WatchBackend::PollEvents(std::vector<engine::InputEvent>& out) {
+    drained_.clear();
+    inner_->PollEvents(drained_);
+    if (!watching()) {
+        out.insert(out.end(), releases_.begin(), releases_.end());
+        releases_.clear();
+        out.insert(out.end(), drained_.begin(), drained_.end());
+        return;
+    }
+    for (const engine::InputEvent& e : drained_) {
+        if (std::holds_alternative<engine::QuitEvent>(e)) out.push_back(e);
+        else Screen(e);
+    }
+    const std::size_t first = out.size();
+    AppendRecordedInput(*replay_, frame_, out);
+    for (std::size_t i = first; i < out.size(); ++i) Follow(out[i]);
+}
+
+void WatchBackend::Screen(const engine::InputEvent& e) {
+    if (const auto* k = std::get_if<engine::KeyEvent>(&e)) {
+        if (k->key == engine::KeyCode::Escape && k->down) stopAsked_ = true;
+        return;
+    }
+    // A press and its release on the stop control, as a button takes a click.
+    auto press = [&](int finger, bool down, engine::Vector2 at) {
+        const bool over = Inside(stopArea_ ? stopArea_() : std::nullopt, at);
+        if (down) {
+            if (over) stopPresses_.insert(finger);
+            else stopPresses_.erase(finger);
+        } else if (stopPresses_.erase(finger) && over) {
+            stopAsked_ = true;
+        }
+    };
+    if (const auto* t = std::get_if<engine::TouchEvent>(&e)) {
+        if (t->phase == engine::TouchPhase::Began) press(t->fingerId, true, t->position);
+        else if (t->phase == engine::TouchPhase::Ended) press(t->fingerId, false, t->position);
+        else if (t->phase == engine::TouchPhase::Canceled) stopPresses_.erase(t->fingerId);
+    } else if (const auto* b = std::get_if<engine::MouseButtonEvent>(&e); b && b->button == 0) {
+        press(kMouseFinger, b->down, b->position);
+    }
+}
+
+void WatchBackend::Follow(const engine::InputEvent& e) {
+    if (const auto* t = std::get_if<engine::TouchEvent>(&e)) {
+        if (t->phase == engine::TouchPhase::Ended || t->phase == engine::TouchPhase::Canceled) fingersDown_.erase(t->fingerId);
+        else fingersDown_[t->fingerId] = t->position;
+    } else if (const auto* k = std::get_if<engine::KeyEvent>(&e)) {
+        if (k->down) keysDown_.insert(k->key);
+        else keysDown_.erase(k->key);
+    } else if (const auto* r = std::get_if<engine::ResizeEvent>(&e)) {
+        width_ = r->width;
+        height_ = r->height;
+    }
+}
+
+}  // namespace tovarin::app
