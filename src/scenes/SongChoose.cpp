@@ -28,6 +28,7 @@
 #include "scenes/SongChooseArt.h"
 #include "scenes/MainArt.h"
 #include "scenes/SongChooseLayout.h"
+#include "scenes/SongChooseReplay.h"
 #include "scenes/ScreenKit.h"
 #include "select/Chosen.h"
 #include "select/ChosenChange.h"
@@ -263,6 +264,10 @@ void BuildOverlay(Scene& s, GameObject& canvas, const Art& art, SongChooseLayout
     out.play = &play.AddComponent<engine::Button>();
     chosen.ToPlay = out.play;
     layout.panelFollowers.push_back({play.GetComponent<engine::RectTransform>(), {195, -300}});
+
+    // The best kept replay of the chart in focus, on the picture's lower left corner.
+    GameObject& best = AddBestReplayControl(s, canvas, *out.play);
+    layout.panelFollowers.push_back({best.GetComponent<engine::RectTransform>(), kBestReplayAt});
 
     // The buy button over the lock notice.
     GameObject& purse = UIObject(s, "Purse", c, At({}, {220, 64}));
