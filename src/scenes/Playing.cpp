@@ -30,6 +30,7 @@
 #include "judge/HitEffectNeed.h"
 #include "judge/Stats.h"
 #include "judge/TimingAnalysis.h"
+#include "scenes/ChartErrorText.h"
 #include "scenes/PlayFeedback.h"
 #include "scenes/PlayReplayBadge.h"
 #include "scenes/PlayfieldCamera.h"
@@ -173,7 +174,7 @@ PlayHud LayOutHud(engine::Scene& s, ShapeLayout& layout, const PlayingAssets& as
 /// the same chart again from its start; Quit and Back leave the play the way the results
 /// screen does (BackToChoose: the story map in story mode, else the song selection, after a
 /// pending redirection), and end the run in a build without the song selection. A chart that
-/// cannot be played shows the error panel with the loader's message.
+/// cannot be played shows the error panel with the loader's message in Chinese.
 void WireHud(PlayHud& hud, ChartLoader& loader, ToScene& change, BackToChoose& leave) {
     engine::Handle<ToScene> changeScene = &change;
     hud.retry.onClick.AddListener([changeScene] {
@@ -190,8 +191,19 @@ void WireHud(PlayHud& hud, ChartLoader& loader, ToScene& change, BackToChoose& l
     hud.errorBack.onClick.AddListener(leavePlay);
     engine::Handle<GameObject> panel = &hud.errorPanel;
     engine::Handle<engine::Text> message = &hud.errorMessage;
-    loader.onLoadError = [panel, message](const std::string& text) {
-        if (message) message->SetText(text);
+    engine::Handle<ChartLoader> source = &loader;
+    loader.onLoadError = [panel, message, source](const std::string& text) {
+        // The loader's sentence stays in the log; the panel says it in the interface's language.
+        const int d = StaticThings::difficulty;
+        const std::string chartPath = source && d >= 0 && d < static_cast<int>(source->diffList.size())
+                                          ? "Charts/" + StaticThings::choosedChart + "/" + source->diffList[static_cast<std::size_t>(d)]
+                                          : std::string();
+        const std::string musicPath = "Charts/" + StaticThings::choosedChart + "/audio";
+        if (message)
+            message->SetText(ChartErrorLine(text, {.chartPath = chartPath,
+                                                   .musicPath = musicPath,
+                                                   .folder = StaticThings::choosedChart,
+                                                   .difficulty = d}));
         if (panel) panel->SetActive(true);
     };
 }

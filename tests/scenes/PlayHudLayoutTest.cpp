@@ -140,12 +140,15 @@ TEST(PlayHud, ElementsStayApartAndClearOfThePlayFieldOnEveryScreenShape) {
 }
 
 TEST(PlayHud, ThePauseAndErrorPanelsSpeakTheInterfacesLanguage) {
-    // Every text of the pause panel (paused with Escape), and the error panel's own texts (the
-    // message beside them is the loader's, for chart authors), in Chinese.
+    // Every text of the pause panel (paused with Escape), and of the error panel, in Chinese;
+    // the error's message names its file as data (ChartErrorTextTest checks its words).
     const auto expectChinese = [](engine::GameObject& panel, const char* what) {
         int texts = 0;
         for (engine::Text* t : panel.GetComponentsInChildren<engine::Text>(true)) {
-            if (t->gameObject().name == "Message") continue;
+            if (t->gameObject().name == "Message") {
+                EXPECT_EQ(t->text().rfind("找不到曲目的音乐", 0), 0u) << t->text();
+                continue;
+            }
             ++texts;
             EXPECT_FALSE(t->text().empty()) << what << "/" << t->gameObject().name;
             EXPECT_EQ(std::find_if(t->text().begin(), t->text().end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); }),

@@ -277,10 +277,10 @@ TEST(PlayScreen, AChartThatCannotBePlayedShowsWhyAndLeads_back) {
         int difficulty;
         const char* fragment;
     } cases[] = {
-        {"Broken", 2, "Charts/Broken/Ultra: line 1"},
-        {"Broken", 0, "Charts/Broken/Easy: the chart file is missing"},
-        {"NoMusic", 2, "Charts/NoMusic/audio: the music clip is missing"},
-        {"Nowhere", 2, "Charts/Nowhere/Ultra"},
+        {"Broken", 2, "谱面不是有效的 JSON：第 1 行"},
+        {"Broken", 0, "找不到谱面文件\n文件：Charts/Broken/Easy"},
+        {"NoMusic", 2, "找不到曲目的音乐，或无法解码\n文件：Charts/NoMusic/audio"},
+        {"Nowhere", 2, "文件：Charts/Nowhere/Ultra"},
     };
     for (const auto& c : cases) {
         auto runner = Runner(Scenario(c.chart, c.difficulty, {{"frameRate", 120}, {"events", {{{"frame", 200}, {"click", "Back"}}}},
