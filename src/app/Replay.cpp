@@ -1,5 +1,6 @@
 #include "app/Replay.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -56,9 +57,46 @@ std::optional<Bad> ReadKeys(const nlohmann::json& list, const std::string& path,
     return std::nullopt;
 }
 
-std::optional<Bad> ReadFrame(const nlohmann::json& row, const std::string& path, ReplayFrame& f) {
-    if (!row.is_array() || row.size() < 3 || row.size() > 6)
-        return Bad{path, "expected [stepNs, clockMs, musicTime, touches, keysDown, keysUp]"};
+constexpr std::pair<ReplayAppEvent::Kind, std::string_view> kAppEventNames[] = {
+    {ReplayAppEvent::Kind::FocusLost, "focusLost"},
+    {ReplayAppEvent::Kind::FocusGained, "focusGained"},
+    {ReplayAppEvent::Kind::Suspended, "suspended"},
+    {ReplayAppEvent::Kind::Resumed, "resumed"},
+};
+
+bool ScreenSize(const nlohmann::json& v, int& width, int& height) {
+    return v.is_array() && v.size() == 2 && Int(v[0], width) && Int(v[1], height) && width >= 1 && height >= 1 &&
+           width <= 16384 && height <= 16384;
+}
+
+std::optional<Bad> ReadAppEvents(const nlohmann::json& list, const std::string& path, std::vector<ReplayAppEvent>& out) {
+    if (!list.is_array()) return Bad{path, "expected a list of app events"};
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const auto& item = list[i];
+        ReplayAppEvent e;
+        if (item.is_array()) {
+            e.kind = ReplayAppEvent::Kind::Resized;
+            if (!ScreenSize(item, e.width, e.height))
+                return Bad{path + "[" + std::to_string(i) + "]", "a resize is [width, height] in pixels"};
+        } else {
+            const auto* named = item.is_string() ? std::find_if(std::begin(kAppEventNames), std::end(kAppEventNames),
+                                                                [&](const auto& n) { return n.second == item.get<std::string>(); })
+                                                 : std::end(kAppEventNames);
+            if (named == std::end(kAppEventNames))
+                return Bad{path + "[" + std::to_string(i) + "]",
+                           "expected \"focusLost\", \"focusGained\", \"suspended\", \"resumed\" or [width, height]"};
+            e.kind = named->first;
+        }
+        out.push_back(e);
+    }
+    return std::nullopt;
+}
+
+std::optional<Bad> ReadFrame(const nlohmann::json& row, const std::string& path, int version, ReplayFrame& f) {
+    const std::size_t most = version >= 2 ? 7 : 6;
+    if (!row.is_array() || row.size() < 3 || row.size() > most)
+        return Bad{path, version >= 2 ? "expected [stepNs, clockMs, musicTime, touches, keysDown, keysUp, app]"
+                                      : "expected [stepNs, clockMs, musicTime, touches, keysDown, keysUp]"};
     if (!Int64(row[0], f.stepNs) || f.stepNs < 0) return Bad{path + "[0]", "the frame step is not a whole number of ns"};
     if (!Int64(row[1], f.clock.milliseconds)) return Bad{path + "[1]", "the clock reading is not a whole number of ms"};
     if (!Float(row[2], f.clock.musicTime)) return Bad{path + "[2]", "the music position is not a number"};
@@ -84,6 +122,8 @@ std::optional<Bad> ReadFrame(const nlohmann::json& row, const std::string& path,
         if (auto bad = ReadKeys(row[4], path + "[4]", f.keysDown)) return bad;
     if (row.size() > 5)
         if (auto bad = ReadKeys(row[5], path + "[5]", f.keysUp)) return bad;
+    if (row.size() > 6)
+        if (auto bad = ReadAppEvents(row[6], path + "[6]", f.appEvents)) return bad;
     return std::nullopt;
 }
 
@@ -98,8 +138,9 @@ std::optional<Bad> ReadReplay(const nlohmann::json& doc, Replay& r) {
     int version = 0;
     const auto* v = member("version");
     if (!v || !Int(*v, version)) return Bad{"version", "missing or not a whole number"};
-    if (version != Replay::kFormatVersion)
+    if (version < Replay::kOldestFormatVersion || version > Replay::kFormatVersion)
         return Bad{"version", "replay format " + std::to_string(version) + " is not known to this game (it reads " +
+                                  std::to_string(Replay::kOldestFormatVersion) + " to " +
                                   std::to_string(Replay::kFormatVersion) + ")"};
     const auto* game = member("game");
     if (!game || !game->is_string()) return Bad{"game", "missing or not a string"};
@@ -116,9 +157,7 @@ std::optional<Bad> ReadReplay(const nlohmann::json& doc, Replay& r) {
     if (!hash || !hash->is_string() || hash->get<std::string>().size() != 16) return Bad{"chartHash", "missing or not 16 hex digits"};
     r.chartHash = hash->get<std::string>();
     const auto* screen = member("screen");
-    if (!screen || !screen->is_array() || screen->size() != 2 || !Int((*screen)[0], r.screenWidth) ||
-        !Int((*screen)[1], r.screenHeight) || r.screenWidth < 1 || r.screenHeight < 1 || r.screenWidth > 16384 ||
-        r.screenHeight > 16384)
+    if (!screen || !ScreenSize(*screen, r.screenWidth, r.screenHeight))
         return Bad{"screen", "expected [width, height] in pixels"};
     const auto* state = member("state");
     if (!state || !state->is_object()) return Bad{"state", "missing or not an object"};
@@ -138,7 +177,7 @@ std::optional<Bad> ReadReplay(const nlohmann::json& doc, Replay& r) {
     if (!frames || !frames->is_array() || frames->empty()) return Bad{"frames", "missing or empty"};
     r.frames.resize(frames->size());
     for (std::size_t i = 0; i < frames->size(); ++i)
-        if (auto bad = ReadFrame((*frames)[i], "frames[" + std::to_string(i) + "]", r.frames[i])) return bad;
+        if (auto bad = ReadFrame((*frames)[i], "frames[" + std::to_string(i) + "]", version, r.frames[i])) return bad;
     return std::nullopt;
 }
 
@@ -157,6 +196,25 @@ engine::Error TooLarge(std::string_view sourceName, std::uintmax_t size) {
 
 std::string ChartTextHash(std::string_view text) { return replays::Fnv1aHex(text); }
 
+engine::InputEvent ToInputEvent(const ReplayAppEvent& e) {
+    switch (e.kind) {
+        case ReplayAppEvent::Kind::FocusLost: return engine::FocusEvent{false};
+        case ReplayAppEvent::Kind::FocusGained: return engine::FocusEvent{true};
+        case ReplayAppEvent::Kind::Suspended: return engine::PauseEvent{true};
+        case ReplayAppEvent::Kind::Resumed: return engine::PauseEvent{false};
+        case ReplayAppEvent::Kind::Resized: break;
+    }
+    return engine::ResizeEvent{e.width, e.height};
+}
+
+std::optional<ReplayAppEvent> ToReplayAppEvent(const engine::InputEvent& e) {
+    using Kind = ReplayAppEvent::Kind;
+    if (const auto* f = std::get_if<engine::FocusEvent>(&e)) return ReplayAppEvent{f->hasFocus ? Kind::FocusGained : Kind::FocusLost};
+    if (const auto* p = std::get_if<engine::PauseEvent>(&e)) return ReplayAppEvent{p->paused ? Kind::Suspended : Kind::Resumed};
+    if (const auto* r = std::get_if<engine::ResizeEvent>(&e)) return ReplayAppEvent{Kind::Resized, r->width, r->height};
+    return std::nullopt;
+}
+
 std::string ReplayToText(const Replay& r) {
     nlohmann::ordered_json doc = nlohmann::ordered_json::object();
     doc["format"] = kFormatName;
@@ -172,17 +230,28 @@ std::string ReplayToText(const Replay& r) {
     nlohmann::ordered_json frames = nlohmann::ordered_json::array();
     for (const ReplayFrame& f : r.frames) {
         nlohmann::ordered_json row = {f.stepNs, f.clock.milliseconds, FloatJson(f.clock.musicTime)};
-        const bool keys = !f.keysDown.empty() || !f.keysUp.empty();
-        if (!f.touches.empty() || keys) {
+        // The lists up to the last one that holds something.
+        const int lists = !f.appEvents.empty() ? 4 : !f.keysUp.empty() ? 3 : !f.keysDown.empty() ? 2 : !f.touches.empty() ? 1 : 0;
+        if (lists >= 1) {
             nlohmann::ordered_json touches = nlohmann::ordered_json::array();
             for (const ReplayTouch& t : f.touches)
                 touches.push_back({t.id, std::string(1, kPhaseCodes[static_cast<int>(t.phase)]), FloatJson(t.position.x),
                                    FloatJson(t.position.y)});
             row.push_back(std::move(touches));
         }
-        if (keys) {
-            row.push_back(KeysJson(f.keysDown));
-            if (!f.keysUp.empty()) row.push_back(KeysJson(f.keysUp));
+        if (lists >= 2) row.push_back(KeysJson(f.keysDown));
+        if (lists >= 3) row.push_back(KeysJson(f.keysUp));
+        if (lists >= 4) {
+            nlohmann::ordered_json app = nlohmann::ordered_json::array();
+            for (const ReplayAppEvent& e : f.appEvents) {
+                if (e.kind == ReplayAppEvent::Kind::Resized) {
+                    app.push_back({e.width, e.height});
+                    continue;
+                }
+                for (const auto& [kind, name] : kAppEventNames)
+                    if (kind == e.kind) app.push_back(std::string(name));
+            }
+            row.push_back(std::move(app));
         }
         frames.push_back(std::move(row));
     }

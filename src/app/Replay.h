@@ -2,20 +2,24 @@
 // A recorded play: what the play's judgments depend on, frame by frame, so that playing it
 // back judges every note as the live play did. Each frame keeps the engine's frame step (the
 // clock's advance, which moves every timer and measures a finger's speed), the touches the
-// frame's input held (id, phase, screen position), the keys pressed and released, and the play
-// clock's reading (ChartLoader::ClockReading: the clock's milliseconds and the music's
+// frame's input held (id, phase, screen position), the keys pressed and released, the changes of
+// the app's state that reached the game in it (focus lost or gained, suspended or resumed: the
+// play pauses on them; the screen resized: the layout and the rays through the fingers follow
+// it), and the play clock's reading (ChartLoader::ClockReading: the clock's milliseconds and the music's
 // position, whatever clock fed them live, the sound device's included). The header keeps the
 // chart and difficulty, a hash of the chart text, the screen size, the shared state at the
 // play's first frame (offset, speed, lane length, accelerating approach and the rest), the game
 // version and the play's result.
 //
 // The file is compact JSON:
-//   {"format": "tovarin-replay", "version": 1, "game": "0.1.0", "recordedAt": <ms since 1970>,
+//   {"format": "tovarin-replay", "version": 2, "game": "0.1.0", "recordedAt": <ms since 1970>,
 //    "chart": "Demo/song", "difficulty": 2, "chartHash": "<16 hex>", "screen": [1280, 720],
 //    "state": {...}, "result": {LastMark's fields},
-//    "frames": [[stepNs, clockMs, musicTime, touches?, keysDown?, keysUp?], ...]}
-// where touches are [[id, "B"|"M"|"S"|"E"|"C", x, y], ...] and keys are KeyCode names;
-// trailing empty lists are left out. Frame 1 is the play scene's first frame.
+//    "frames": [[stepNs, clockMs, musicTime, touches?, keysDown?, keysUp?, app?], ...]}
+// where touches are [[id, "B"|"M"|"S"|"E"|"C", x, y], ...], keys are KeyCode names and app
+// holds, in arrival order, "focusLost", "focusGained", "suspended", "resumed" and [width,
+// height] for a resize; trailing empty lists are left out. Frame 1 is the play scene's first
+// frame; "screen" is the size at its start. Version 1 (earlier builds) has no app list.
 //
 // A replay file holds that document compressed as one gzip stream (EncodeReplayFile); the files
 // of earlier builds are the plain document, and DecodeReplayFile reads both, telling them apart
@@ -49,19 +53,35 @@ struct ReplayTouch {
     bool operator==(const ReplayTouch&) const = default;
 };
 
+/// A change of the app's state that reached the game in a frame (engine::FocusEvent,
+/// PauseEvent, ResizeEvent).
+struct ReplayAppEvent {
+    enum class Kind : std::uint8_t { FocusLost, FocusGained, Suspended, Resumed, Resized };
+    Kind kind = Kind::FocusLost;
+    int width = 0, height = 0;  ///< Resized: the screen's new size in pixels
+    bool operator==(const ReplayAppEvent&) const = default;
+};
+
 struct ReplayFrame {
     std::int64_t stepNs = 0;
     ChartLoader::ClockReading clock;
     std::vector<ReplayTouch> touches;
     std::vector<engine::KeyCode> keysDown, keysUp;
+    std::vector<ReplayAppEvent> appEvents;
     bool operator==(const ReplayFrame& o) const {
         return stepNs == o.stepNs && clock.milliseconds == o.clock.milliseconds && clock.musicTime == o.clock.musicTime &&
-               touches == o.touches && keysDown == o.keysDown && keysUp == o.keysUp;
+               touches == o.touches && keysDown == o.keysDown && keysUp == o.keysUp && appEvents == o.appEvents;
     }
 };
 
+/// The engine event a recorded app event stands for, and the recorded form of an engine event
+/// (none for the kinds a replay does not keep).
+engine::InputEvent ToInputEvent(const ReplayAppEvent& e);
+std::optional<ReplayAppEvent> ToReplayAppEvent(const engine::InputEvent& e);
+
 struct Replay {
-    static constexpr int kFormatVersion = 1;
+    static constexpr int kFormatVersion = 2;
+    static constexpr int kOldestFormatVersion = 1;  ///< still read
     std::string gameVersion{kGameVersion};
     std::int64_t recordedAtMs = 0;
     std::string chart;

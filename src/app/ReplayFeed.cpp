@@ -15,6 +15,8 @@ void AppendRecordedInput(const Replay& replay, std::int64_t frame, std::vector<e
         if (t.phase != engine::TouchPhase::Stationary) out.emplace_back(engine::TouchEvent{t.id, t.phase, t.position});
     for (engine::KeyCode k : f.keysDown) out.emplace_back(engine::KeyEvent{k, true});
     for (engine::KeyCode k : f.keysUp) out.emplace_back(engine::KeyEvent{k, false});
+    // Focus, suspension and resizes reach the game in the frame they reached the live play.
+    for (const ReplayAppEvent& e : f.appEvents) out.push_back(ToInputEvent(e));
 }
 
 ChartLoader::ClockReading RecordedClock(const Replay& replay, std::int64_t frame) {

@@ -13,7 +13,8 @@
 namespace tovarin::app {
 
 /// Appends the input events that make the engine's input state hold what recorded frame `frame`
-/// held (nothing outside the recording).
+/// held, and the frame's focus, suspension and resize events (nothing outside the recording).
+/// Whoever plays the replay makes a resize the screen's size (the scenario runner does).
 void AppendRecordedInput(const Replay& replay, std::int64_t frame, std::vector<engine::InputEvent>& out);
 
 /// The play-clock reading of recorded frame `frame`, held at the first or last frame outside

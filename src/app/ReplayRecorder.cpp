@@ -42,8 +42,8 @@ void ReplayRecorder::BeginRecording(engine::Engine& eng) {
     replay_ = Replay{};
     replay_.chart = StaticThings::choosedChart;
     replay_.difficulty = StaticThings::difficulty;
-    replay_.screenWidth = eng.backend().screenWidth();
-    replay_.screenHeight = eng.backend().screenHeight();
+    replay_.screenWidth = screenWidth_ = eng.backend().screenWidth();
+    replay_.screenHeight = screenHeight_ = eng.backend().screenHeight();
     replay_.state = SharedStateToJson();
     replay_.frames.reserve(16384);
     recording_ = true;
@@ -61,6 +61,10 @@ void ReplayRecorder::OnStage(engine::FrameStage stage) {
             armed_ = false;
             // Auto play and a replay being watched are not plays of the player's own.
             if (!StaticThings::isAutoPlay && !ChartLoader::replayClock && !ReplayWatch::active) BeginRecording(eng);
+        } else if (recording_ && (eng.backend().screenWidth() != screenWidth_ || eng.backend().screenHeight() != screenHeight_)) {
+            // The screen changed size between frames without an event (a window notices it as it
+            // draws): the recording resizes at the start of this frame.
+            resizedBetweenFrames_ = true;
         }
         return;
     }
@@ -78,6 +82,14 @@ void ReplayRecorder::KeepFrame(engine::Engine& eng) {
         if (input.GetKeyDown(key)) f.keysDown.push_back(key);
         if (input.GetKeyUp(key)) f.keysUp.push_back(key);
     }
+    if (resizedBetweenFrames_) {
+        resizedBetweenFrames_ = false;
+        f.appEvents.push_back({ReplayAppEvent::Kind::Resized, eng.backend().screenWidth(), eng.backend().screenHeight()});
+    }
+    for (const engine::InputEvent& e : eng.frameEvents())
+        if (auto app = ToReplayAppEvent(e)) f.appEvents.push_back(*app);
+    screenWidth_ = eng.backend().screenWidth();
+    screenHeight_ = eng.backend().screenHeight();
     replay_.frames.push_back(std::move(f));
     if (replay_.chartHash.empty())
         if (engine::GameObject* holder = eng.activeScene().Find("ChartLoader"))

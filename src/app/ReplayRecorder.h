@@ -2,10 +2,11 @@
 // Records every real play as a Replay (see Replay.h) and keeps it in the data folder's
 // "replays/" (state/ReplayFiles.h). An engine service: it starts with each load of the play
 // scene ("Playing") unless auto play is on or a replay is being played, takes the shared state
-// at the scene's first frame, and at the end of every frame keeps the frame's step, input and
-// play-clock reading. When the play scene gives way to the results screen ("Score"), the play
-// was finished: the recording is written there (and pruned). A play left any other way (back
-// to the selection, quit) is not kept.
+// at the scene's first frame, and at the end of every frame keeps the frame's step, input, the
+// focus, suspension and resize events that reached the game, and the play-clock reading. When
+// the play scene gives way to the results screen ("Score"), the play was finished: the
+// recording is written there (and pruned). A play left any other way (back to the selection,
+// quit) is not kept.
 //
 // It reads what the frame step already holds and changes nothing, so it cannot alter a
 // judgment.
@@ -47,6 +48,8 @@ private:
     bool recording_ = false;
     std::int64_t lastUnscaledNs_ = 0;
     std::int64_t stepNs_ = 0;  // this frame's step
+    int screenWidth_ = 0, screenHeight_ = 0;  // the screen's size as the recording has it
+    bool resizedBetweenFrames_ = false;
     std::optional<std::filesystem::path> lastStored_;
     std::string lastError_;
 };

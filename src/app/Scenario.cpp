@@ -165,16 +165,21 @@ bool ReadWhen(Reader& r, const json& v, const std::string& path, std::optional<d
     return true;
 }
 
+bool ReadScreenSize(Reader& r, const json& v, const std::string& path, int& width, int& height) {
+    if (!v.is_array() || v.size() != 2) return r.Fail(path, "expected [width, height] in pixels, got " + Shown(v));
+    return r.Int(v[0], Reader::Index(path, 0), 1, 16384, width) && r.Int(v[1], Reader::Index(path, 1), 1, 16384, height);
+}
+
 bool ReadEvent(Reader& r, const json& e, const std::string& path, ScenarioEvent& out) {
-    if (!r.Object(e, path, {"at", "frame", "inScene", "touch", "click", "key", "text", "focus", "suspend", "set"}))
+    if (!r.Object(e, path, {"at", "frame", "inScene", "touch", "click", "key", "text", "focus", "suspend", "set", "resize"}))
         return false;
     if (!ReadWhen(r, e, path, out.at, out.frame, out.inScene)) return false;
 
     int kinds = 0;
-    for (const char* k : {"touch", "click", "key", "text", "focus", "suspend", "set"}) kinds += e.contains(k) ? 1 : 0;
+    for (const char* k : {"touch", "click", "key", "text", "focus", "suspend", "set", "resize"}) kinds += e.contains(k) ? 1 : 0;
     if (kinds != 1)
-        return r.Fail(path,
-                      "give exactly one of \"touch\", \"click\", \"key\", \"text\", \"focus\", \"suspend\" or \"set\"");
+        return r.Fail(path, "give exactly one of \"touch\", \"click\", \"key\", \"text\", \"focus\", \"suspend\", "
+                            "\"set\" or \"resize\"");
 
     if (e.contains("touch")) {
         out.kind = ScenarioEvent::Kind::Touch;
@@ -221,6 +226,9 @@ bool ReadEvent(Reader& r, const json& e, const std::string& path, ScenarioEvent&
                           "expected a number (slider, scroll bar) or true/false (toggle), got " + Shown(v));
         }
         out.setValue = v;
+    } else if (e.contains("resize")) {
+        out.kind = ScenarioEvent::Kind::Resize;
+        if (!ReadScreenSize(r, e["resize"], Reader::Join(path, "resize"), out.width, out.height)) return false;
     } else if (e.contains("text")) {
         out.kind = ScenarioEvent::Kind::Text;
         if (!r.String(e["text"], Reader::Join(path, "text"), out.text)) return false;
@@ -291,13 +299,8 @@ engine::Result<Scenario> ParseScenario(std::string_view text, std::string_view s
     if (!r.Scene(root["scene"], "scene", s.scene)) return failed();
 
     if (root.contains("screen")) {
-        const json& v = root["screen"];
-        if (!v.is_array() || v.size() != 2) {
-            r.Fail("screen", "expected [width, height] in pixels, got " + Shown(v));
-            return failed();
-        }
         int w = 0, h = 0;
-        if (!r.Int(v[0], "screen[0]", 1, 16384, w) || !r.Int(v[1], "screen[1]", 1, 16384, h)) return failed();
+        if (!ReadScreenSize(r, root["screen"], "screen", w, h)) return failed();
         s.screen = std::pair{w, h};
     }
     if (root.contains("frameRate")) {

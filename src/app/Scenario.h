@@ -50,7 +50,7 @@ struct TouchPlace {
 };
 
 struct ScenarioEvent {
-    enum class Kind { Touch, Click, Key, Focus, Suspend, Set, Text };
+    enum class Kind { Touch, Click, Key, Focus, Suspend, Set, Text, Resize };
 
     int index = 0;  ///< position in the file's events, for messages
     // When: exactly one of at / frame.
@@ -66,6 +66,7 @@ struct ScenarioEvent {
     engine::KeyCode key = engine::KeyCode::None;
     std::string text;  ///< typed into the focused input field, as a keyboard would (UTF-8)
     bool flag = false;  ///< focus: has focus; suspend: suspended
+    int width = 0, height = 0;  ///< resize: the screen's new size in pixels
     std::string setObject;   ///< set: the slider, scroll bar or toggle (name or path)
     nlohmann::json setValue;  ///< set: a number (slider, scroll bar) or true/false (toggle)
 

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Backend.h"
@@ -39,8 +40,11 @@ public:
     void WaitUntil(std::int64_t deadlineNs) override;
     void PollEvents(std::vector<engine::InputEvent>& out) override;
     void Render(engine::Scene& scene) override { inner_->Render(scene); }
-    [[nodiscard]] int screenWidth() const override { return inner_->screenWidth(); }
-    [[nodiscard]] int screenHeight() const override { return inner_->screenHeight(); }
+    /// A script's resize: from now on the screen is `width` x `height`, whatever the inner
+    /// backend's size (a window keeps its own and shows the picture in it).
+    void SetScreenSize(int width, int height) { screen_ = std::pair{width, height}; }
+    [[nodiscard]] int screenWidth() const override { return screen_ ? screen_->first : inner_->screenWidth(); }
+    [[nodiscard]] int screenHeight() const override { return screen_ ? screen_->second : inner_->screenHeight(); }
     [[nodiscard]] float dpi() const override { return inner_->dpi(); }
     [[nodiscard]] bool isHeadless() const override { return inner_->isHeadless(); }
     void SetTargetFrameRate(int framesPerSecond) override { inner_->SetTargetFrameRate(framesPerSecond); }
@@ -57,6 +61,7 @@ private:
     bool pacing_ = false;
     std::optional<std::int64_t> paceOriginNs_;  // the inner clock's reading at virtual time 0
     std::vector<engine::InputEvent> drained_;
+    std::optional<std::pair<int, int>> screen_;
 };
 
 }  // namespace tovarin::app

@@ -195,6 +195,9 @@ void ScenarioRunner::EmitEvents(std::vector<engine::InputEvent>& out) {
         Fire(scenario_.events[i], out);
     }
     if (setup_.input && !stopped_) setup_.input(frame(), out);
+    // A resize changes the virtual screen as the frame's input is read, as a window's does.
+    for (const engine::InputEvent& e : out)
+        if (const auto* r = std::get_if<engine::ResizeEvent>(&e)) backend_->SetScreenSize(r->width, r->height);
 }
 
 void ScenarioRunner::Fire(const ScenarioEvent& e, std::vector<engine::InputEvent>& out) {
@@ -256,6 +259,9 @@ void ScenarioRunner::Fire(const ScenarioEvent& e, std::vector<engine::InputEvent
             return;
         case ScenarioEvent::Kind::Suspend:
             out.emplace_back(engine::PauseEvent{e.flag});
+            return;
+        case ScenarioEvent::Kind::Resize:
+            out.emplace_back(engine::ResizeEvent{e.width, e.height});
             return;
         case ScenarioEvent::Kind::Set:
             return SetControl(scene, e);

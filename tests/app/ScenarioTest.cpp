@@ -32,6 +32,7 @@ struct FrameLog {
     std::vector<engine::Touch> touches;
     bool space = false;
     int speedSeen = 0;
+    int screenWidth = 0, screenHeight = 0;
 };
 std::vector<FrameLog> g_log;
 std::vector<bool> g_focus;
@@ -48,6 +49,8 @@ public:
         f.touches = engine::Input::state().touches();
         f.space = engine::Input::GetKey(engine::KeyCode::Space);
         f.speedSeen = StaticThings::speed;
+        f.screenWidth = engine::Screen::width();
+        f.screenHeight = engine::Screen::height();
         g_log.push_back(f);
         // Like the play scene, ask for 120 frames per second; a fixed frame step overrides it.
         engine::Application::SetTargetFrameRate(120);
@@ -197,6 +200,8 @@ TEST(ScenarioFile, BadInputIsNamedByFileAndKey) {
          "{\"triangle\": 0, \"x\": 0}}}]}",
          "lane.side: missing"},
         {"{\"scene\": \"Empty\", \"events\": [{\"frame\": 1, \"focus\": 0}]}", "events[0].focus: expected true or false"},
+        {"{\"scene\": \"Empty\", \"events\": [{\"frame\": 1, \"resize\": [1080]}]}", "events[0].resize: expected [width, height]"},
+        {"{\"scene\": \"Empty\", \"events\": [{\"frame\": 1, \"resize\": [0, 720]}]}", "events[0].resize[0]: 0 is outside 1..16384"},
         {"{\"scene\": \"Empty\", \"events\": [{\"frame\": 1, \"text\": 7}]}", "events[0].text: expected"},
         {"{\"scene\": \"Empty\", \"events\": [{\"frame\": 1, \"text\": \"a\", \"key\": \"A\"}]}", "exactly one of"},
         {"{\"scene\": \"Empty\", \"events\": [{\"frame\": 1, \"click\": \"\"}]}", "events[0].click: expected a non-empty"},
@@ -231,7 +236,7 @@ TEST(ScenarioRunner, FingersStayDownUntilLiftedAndMoveWhereTold) {
                    {"frame": 6, "touch": {"id": 2, "phase": "Moved", "screen": [30, 40]}},
                    {"frame": 8, "touch": {"id": 2, "phase": "Ended"}},
                    {"frame": 4, "key": "Space"},
-                   {"frame": 5, "focus": false}, {"frame": 7, "focus": true}],
+                   {"frame": 5, "focus": false}, {"frame": 7, "focus": true}, {"frame": 6, "resize": [1080, 1920]}],
         "until": {"frames": 10}})");
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.report.stopped, "until");
@@ -253,6 +258,10 @@ TEST(ScenarioRunner, FingersStayDownUntilLiftedAndMoveWhereTold) {
     EXPECT_TRUE(At(4).space);
     EXPECT_FALSE(At(5).space);  // a key is held for one frame
     EXPECT_EQ(g_focus, (std::vector<bool>{false, true}));
+    // A resize is the screen's size from its frame on.
+    EXPECT_EQ(std::pair(At(5).screenWidth, At(5).screenHeight), std::pair(1280, 720));
+    EXPECT_EQ(std::pair(At(6).screenWidth, At(6).screenHeight), std::pair(1080, 1920));
+    EXPECT_EQ(At(10).screenWidth, 1080);
     EXPECT_TRUE(r.report.warnings.empty());
 }
 

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "PlaySupport.h"
 #include "app/Replay.h"
@@ -118,6 +120,79 @@ TEST(Replay, APlayBackJudgesEveryNoteAsTheLivePlayAtAnyFrameRate) {
     }
 }
 
+/// Each judgment's frame, note and kind, to tell two plays apart.
+std::vector<std::tuple<std::int64_t, int, std::string>> JudgedWhen(const tovarin::app::ScenarioReport& r) {
+    std::vector<std::tuple<std::int64_t, int, std::string>> out;
+    for (const auto& j : r.judgments) out.emplace_back(j.frame, j.noteID, j.judgment);
+    return out;
+}
+
+TEST(Replay, APauseByFocusLossAndAResizeDuringPlayAreReplayedInTheirFrames) {
+    using Kind = tovarin::app::ReplayAppEvent::Kind;
+    // The frame in which the first scripted tap hits its note when nothing interrupts the play.
+    const Play plain = RunPlay(GoldenToTheEnd(120));
+    ASSERT_EQ(plain.exitCode, 0) << plain.report.message;
+    const json firstTap = GoldenToTheEnd(120)["events"][0];
+    ASSERT_EQ(firstTap.at("at"), 1000);
+    ASSERT_FALSE(plain.report.judgments.empty());
+    const auto& first = plain.report.judgments.front();
+    ASSERT_GE(first.runTime, 1000.0f);
+    ASSERT_LT(first.runTime, 1010.0f);
+    const std::int64_t hit = first.frame;
+    // Paused two frames before it, the player taps the note's lane (a paused play reads no
+    // touches: the note waits for the scripted tap after the pause), then returns and continues.
+    json tap = firstTap["touch"];
+    tap["id"] = 50;
+    const json tapWhilePaused = {{{"frame", hit - 1}, {"touch", tap}},
+                                 {{"frame", hit + 1}, {"touch", {{"id", 50}, {"phase", "Ended"}}}},
+                                 {{"frame", hit + 60}, {"click", "Canvas/PausePanel/Continue"}}};
+    auto pausedBy = [&](const char* event) {
+        json events = {{{"frame", hit - 2}, {event, std::string(event) == "suspend"}},
+                       {{"frame", hit + 30}, {event, std::string(event) != "suspend"}}};
+        for (const json& e : tapWhilePaused) events.push_back(e);
+        return events;
+    };
+    struct Case {
+        const char* name;
+        json events;
+        std::vector<Kind> recorded;
+    };
+    const Case cases[] = {
+        {"focus lost, then back", pausedBy("focus"), {Kind::FocusLost, Kind::FocusGained}},
+        {"suspended, then resumed", pausedBy("suspend"), {Kind::Suspended, Kind::Resumed}},
+        {"turned upright, then wide", {{{"frame", 900}, {"resize", {1080, 1920}}}, {{"frame", 1900}, {"resize", {2560, 1080}}}},
+         {Kind::Resized, Kind::Resized}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        json scenario = GoldenToTheEnd(120);
+        for (const json& e : c.events) scenario["events"].push_back(e);
+        const Play live = RunPlay(scenario);
+        ASSERT_EQ(live.exitCode, 0) << live.report.message;
+        ASSERT_EQ(live.report.scene, "Score");
+        EXPECT_TRUE(live.report.warnings.empty()) << live.report.warnings[0];
+
+        auto replay = tovarin::app::LoadReplayFile(StoredReplay(live.dataFolder).string());
+        ASSERT_TRUE(replay.ok()) << replay.error();
+        std::vector<Kind> recorded;
+        for (std::size_t i = 0; i < replay->frames.size(); ++i)
+            for (const auto& e : replay->frames[i].appEvents) {
+                // In the frame it reached the play (the recording's frame 1 is the play's first).
+                EXPECT_EQ(static_cast<std::int64_t>(i + 1), c.events[recorded.size()]["frame"].get<std::int64_t>());
+                recorded.push_back(e.kind);
+            }
+        EXPECT_EQ(recorded, c.recorded);
+
+        const Replayed back = PlayBack(*replay);
+        ASSERT_EQ(back.exitCode, 0) << back.report.message;
+        ExpectSameJudgments(live.report, back.report);
+
+        // Without them the recorded touches no longer make the same play.
+        for (auto& f : replay->frames) f.appEvents.clear();
+        EXPECT_NE(JudgedWhen(PlayBack(*replay).report), JudgedWhen(live.report));
+    }
+}
+
 TEST(Replay, APlayBackFollowsTheRecordedClockAndTellsWhenTheResultDiffers) {
     const Play live = RunPlay(GoldenToTheEnd(120));
     ASSERT_EQ(live.exitCode, 0) << live.report.message;
@@ -201,7 +276,9 @@ TEST(Replay, ADamagedReplayFileIsRefusedWithWhatIsWrong) {
     for (const Case& c : {
              Case{good.substr(0, good.size() / 2), "line 1"},                        // cut off midway
              Case{replaced("\"tovarin-replay\"", "\"other\""), "format: not a replay"},
-             Case{replaced("\"version\":1", "\"version\":7"), "replay format 7"},
+             Case{replaced("\"version\":2", "\"version\":7"), "replay format 7"},
+             Case{replaced("\"frames\":[[", "\"frames\":[[1,0,0.0,[],[],[],[\"sleep\"]],["), "frames[0][6][0]"},
+             Case{replaced("\"frames\":[[", "\"frames\":[[1,0,0.0,[],[],[],[[0,720]]],["), "a resize is [width, height]"},
              Case{replaced("\"difficulty\":2", "\"difficulty\":9"), "difficulty"},
              Case{replaced("\"frames\":[[", "\"frames\":[[\"x\","), "frames[0]"},
              Case{replaced("\"B\"", "\"Q\""), "the phase is not one of"},

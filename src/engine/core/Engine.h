@@ -62,6 +62,9 @@ public:
     void SetTargetFrameRate(int framesPerSecond);
     [[nodiscard]] int targetFrameRate() const { return targetFrameRate_; }
     [[nodiscard]] bool hasFocus() const { return hasFocus_; }
+    /// The backend's events of the current frame, from the moment input was read (services that
+    /// keep what reached the game read them at the end of the frame).
+    [[nodiscard]] const std::vector<InputEvent>& frameEvents() const { return events_; }
     /// Seconds on the clock since the engine was created.
     [[nodiscard]] double realtimeSinceStartup() const {
         return static_cast<double>(clock().NowNanoseconds() - startNs_) * 1e-9;
