@@ -17,8 +17,6 @@
 inline constexpr int kRewardScore = 45'000'000;
 /// An ULTRA play scoring above this opens EXTREME.
 inline constexpr int kExtremeScore = 48'000'000;
-/// Every note at least a perfect.
-inline constexpr int kAllPerfectScore = 50'000'000;
 
 enum class ResultBadge { None, FullCombo, AllPerfect };
 

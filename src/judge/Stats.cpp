@@ -16,6 +16,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "judge/PlayData.h"
+#include "state/SelectionRules.h"
 #include "state/StaticThings.h"
 
 namespace {

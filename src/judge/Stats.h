@@ -63,8 +63,6 @@ public:
     inline static int bad = 0;
     inline static int miss = 0;
 
-    /// Score at or above which the end of a play announces all-perfect.
-    static constexpr int kAllPerfectScore = 50'000'000;
     /// Progress at which the music counts as ended.
     static constexpr float kEndProgress = 0.995f;
 

@@ -7,7 +7,8 @@
 // edge with local x running along the edge counter-clockwise (seen from the camera), local y
 // pointing inwards to the centroid and local z pointing away from the camera, so the lane is
 // the prism's inner face: a note at holder z = d is d units behind the line and lies flat on
-// the face, facing the axis. The side length 14.42 puts the holders' x = ±7.21 at the corners,
+// the face, facing the axis. The side length (14.42, twice the triangle notes' lane x) puts the
+// holders' x = ±7.21 at the corners,
 // where triangle notes stand ("Up" at the top on the left side's holder, "Left" at the lower
 // left on the lower side's holder, "Right" at the lower right on the right side's holder).
 // Notes therefore come out of the depth along the three faces and reach the edges.
@@ -37,12 +38,14 @@
 // sliding onto the line as a note nears it; from this camera a ray through the screen point of
 // a note within 200 ms of its line passes through its target (tests/scenes check it).
 
+#include "chart/LaneConstants.h"
 #include "engine/core/Vector.h"
 
 namespace tovarin::scenes::geometry {
 
-/// Local units along one edge of a triangle's front face; the corners are at holder x = ±7.21.
-inline constexpr float kSideLength = 14.42f;
+/// Local units along one edge of a triangle's front face: the corners are where triangle notes
+/// stand, at holder x = ±7.21.
+inline constexpr float kSideLength = -2 * tovarin::kTriangleNoteX;
 /// Distance from the centroid to each edge (side / (2 √3)).
 inline constexpr float kInradius = kSideLength / 3.4641016f;
 /// Distance from the centroid to each corner.

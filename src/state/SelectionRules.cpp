@@ -8,9 +8,9 @@ RankPicture RankFor(int s, int maxCombo) {
     if (s <= 43'000'000) return RankPicture::C;
     if (s <= 45'000'000) return RankPicture::B;
     if (s <= 48'000'000) return RankPicture::A;
-    if (s < 50'000'000) return RankPicture::Gamma;
+    if (s < kAllPerfectScore) return RankPicture::Gamma;
     // 64 bits: a corrupt maxCombo must not overflow the comparison.
-    return static_cast<std::int64_t>(s) == static_cast<std::int64_t>(maxCombo) + 50'000'000 ? RankPicture::C_Sigma
+    return static_cast<std::int64_t>(s) == static_cast<std::int64_t>(maxCombo) + kAllPerfectScore ? RankPicture::C_Sigma
                                                                                             : RankPicture::Sigma;
 }
 

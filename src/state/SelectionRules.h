@@ -4,6 +4,9 @@
 
 #include <string>
 
+/// The score of a play with every note at least a perfect; each pure perfect adds 1 on top.
+inline constexpr int kAllPerfectScore = 50'000'000;
+
 /// Rank pictures, lowest first.
 enum class RankPicture { D, C, B, A, Gamma, Sigma, C_Sigma };
 
