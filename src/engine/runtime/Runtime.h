@@ -8,7 +8,7 @@
 //
 //   RuntimeOptions o;
 //   o.backend = std::make_unique<HeadlessBackend>();
-//   o.dataFolder = "/tmp/tovarin-data";
+//   o.dataFolder = "scratch-data";  // a folder of its own, never the player's
 //   o.content.root = "content";
 //   Runtime rt(std::move(o));
 //   rt.engine().scenes().Register("Title", BuildTitle);
