@@ -1,10 +1,12 @@
 #include "app/ReplayRecorder.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
 #include "app/SharedStateFields.h"
 #include "chart/ChartLoader.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -18,6 +20,11 @@ namespace {
 
 constexpr std::string_view kPlayScene = "Playing";
 constexpr std::string_view kResultsScene = "Score";
+// The play scene's start-up wait is 120 frames; the chart has loaded by the end of it.
+constexpr std::size_t kFramesBeforeTheChart = 256;
+// Most frames hold at most two fingers; a denser play grows the list once or twice.
+constexpr std::size_t kTouchesPerFrame = 2;
+constexpr double kSecondsBeyondTheMusic = 10;
 
 std::int64_t NowMsSinceEpoch() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
@@ -31,7 +38,10 @@ ReplayRecorder::ReplayRecorder(std::filesystem::path dataFolder) : dataFolder_(s
 std::filesystem::path ReplayRecorder::folder() const { return dataFolder_ / replays::kFolderName; }
 
 void ReplayRecorder::OnSceneLoaded(engine::Scene& scene) {
-    if (recording_ && scene.name() == kResultsScene) Finish();
+    if (recording_) {
+        if (scene.name() == kResultsScene) Finish();
+        Release();
+    }
     recording_ = false;
     armed_ = scene.name() == kPlayScene;
     // A new play: the results screen offers no replay unless this one is kept.
@@ -45,8 +55,24 @@ void ReplayRecorder::BeginRecording(engine::Engine& eng) {
     replay_.screenWidth = screenWidth_ = eng.backend().screenWidth();
     replay_.screenHeight = screenHeight_ = eng.backend().screenHeight();
     replay_.state = SharedStateToJson();
-    replay_.frames.reserve(16384);
+    // Enough for the start-up wait; once the chart has loaded the rest is reserved from its length.
+    replay_.frames.reserve(kFramesBeforeTheChart);
+    touches_.clear();
+    touches_.reserve(kFramesBeforeTheChart * kTouchesPerFrame);
+    touchEnds_.clear();
+    touchEnds_.reserve(kFramesBeforeTheChart);
     recording_ = true;
+}
+
+void ReplayRecorder::ReserveForChart(const engine::Engine& eng, const ChartLoader& loader) {
+    // The music's length and the wait for the results at the frame rate the play runs at, with
+    // room for pauses; a longer play grows the lists as it goes.
+    const double seconds = (loader.ChartMusic ? loader.ChartMusic->length() : 0.0) + kSecondsBeyondTheMusic;
+    const double fps = std::max(eng.targetFrameRate(), 60);
+    const std::size_t frames = replay_.frames.size() + static_cast<std::size_t>(seconds * fps * 1.25);
+    replay_.frames.reserve(frames);
+    touchEnds_.reserve(frames);
+    touches_.reserve(frames * kTouchesPerFrame);
 }
 
 void ReplayRecorder::OnStage(engine::FrameStage stage) {
@@ -72,11 +98,15 @@ void ReplayRecorder::OnStage(engine::FrameStage stage) {
 }
 
 void ReplayRecorder::KeepFrame(engine::Engine& eng) {
-    ReplayFrame f;
+    ReplayFrame& f = replay_.frames.emplace_back();
     f.stepNs = stepNs_;
     f.clock = ChartLoader::lastReading;
     const engine::InputState& input = eng.input();
-    for (const engine::Touch& t : input.touches()) f.touches.push_back({t.fingerId, t.phase, t.position});
+    // Touches go to one list for the whole play (a list of its own per frame would be an
+    // allocation every frame); Frames() gives each frame its own when the play is written.
+    for (const engine::Touch& t : input.touches()) touches_.push_back({t.fingerId, t.phase, t.position});
+    touchEnds_.push_back(touches_.size());
+    // Keys and app events are rare in play: only the frames that have them allocate.
     for (int k = 1; k < static_cast<int>(engine::KeyCode::Count); ++k) {
         const auto key = static_cast<engine::KeyCode>(k);
         if (input.GetKeyDown(key)) f.keysDown.push_back(key);
@@ -90,11 +120,27 @@ void ReplayRecorder::KeepFrame(engine::Engine& eng) {
         if (auto app = ToReplayAppEvent(e)) f.appEvents.push_back(*app);
     screenWidth_ = eng.backend().screenWidth();
     screenHeight_ = eng.backend().screenHeight();
-    replay_.frames.push_back(std::move(f));
     if (replay_.chartHash.empty())
         if (engine::GameObject* holder = eng.activeScene().Find("ChartLoader"))
-            if (const auto* loader = holder->GetComponent<ChartLoader>(); loader && loader->chartLoaded())
+            if (const auto* loader = holder->GetComponent<ChartLoader>(); loader && loader->chartLoaded()) {
                 replay_.chartHash = ChartTextHash(loader->text);
+                ReserveForChart(eng, *loader);
+            }
+}
+
+Replay ReplayRecorder::recording() const {
+    Replay r = replay_;
+    GiveFramesTheirTouches(r);
+    return r;
+}
+
+void ReplayRecorder::GiveFramesTheirTouches(Replay& r) const {
+    std::size_t begin = 0;
+    for (std::size_t i = 0; i < r.frames.size() && i < touchEnds_.size(); ++i) {
+        const auto first = touches_.begin() + static_cast<std::ptrdiff_t>(begin);
+        r.frames[i].touches.assign(first, touches_.begin() + static_cast<std::ptrdiff_t>(touchEnds_[i]));
+        begin = touchEnds_[i];
+    }
 }
 
 void ReplayRecorder::Finish() {
@@ -102,6 +148,7 @@ void ReplayRecorder::Finish() {
     if (replay_.chartHash.empty() || !PlayData::LM) return;  // the chart never loaded: nothing was played
     replay_.result = PlayData::LM;
     replay_.recordedAtMs = NowMsSinceEpoch();
+    GiveFramesTheirTouches(replay_);
     auto stored = replays::Store(folder(), replay_.recordedAtMs, replay_.chart, replay_.difficulty,
                                  replay_.result->scoreint, EncodeReplayFile(replay_));
     if (stored) {
@@ -112,8 +159,12 @@ void ReplayRecorder::Finish() {
         lastError_ = stored.error();
         engine::Log::Error("cannot keep the replay of this play: " + lastError_);
     }
-    replay_.frames.clear();
-    replay_.frames.shrink_to_fit();
+}
+
+void ReplayRecorder::Release() {
+    replay_.frames = {};
+    touches_ = {};
+    touchEnds_ = {};
 }
 
 }  // namespace tovarin::app

@@ -11,10 +11,12 @@
 // It reads what the frame step already holds and changes nothing, so it cannot alter a
 // judgment.
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/Replay.h"
 #include "engine/core/Engine.h"
@@ -34,13 +36,19 @@ public:
     /// Why the last finished play's replay could not be stored; empty after a good store.
     [[nodiscard]] const std::string& lastError() const { return lastError_; }
     [[nodiscard]] std::filesystem::path folder() const;
-    /// The play being recorded (for tests and benchmarks).
-    [[nodiscard]] const Replay& recording() const { return replay_; }
+    /// A copy of the play being recorded (for tests).
+    [[nodiscard]] Replay recording() const;
+    /// Frames recorded of the play being recorded.
+    [[nodiscard]] std::size_t framesKept() const { return replay_.frames.size(); }
 
 private:
     void BeginRecording(engine::Engine& eng);
+    /// Room for the whole play, once the chart's length is known.
+    void ReserveForChart(const engine::Engine& eng, const ChartLoader& loader);
     void KeepFrame(engine::Engine& eng);
+    void GiveFramesTheirTouches(Replay& r) const;
     void Finish();
+    void Release();
 
     std::filesystem::path dataFolder_;
     Replay replay_;
@@ -48,6 +56,8 @@ private:
     bool recording_ = false;
     std::int64_t lastUnscaledNs_ = 0;
     std::int64_t stepNs_ = 0;  // this frame's step
+    std::vector<ReplayTouch> touches_;     // every frame's touches, one frame after the other
+    std::vector<std::size_t> touchEnds_;   // per frame: the end of its touches in touches_
     int screenWidth_ = 0, screenHeight_ = 0;  // the screen's size as the recording has it
     bool resizedBetweenFrames_ = false;
     std::optional<std::filesystem::path> lastStored_;
