@@ -1,0 +1,349 @@
+// Watching a replay inside the running game, on the build's own content (with the play
+// fixtures' charts over it) and the fixture profile with every song open: the results screen's
+// "watch replay" plays the play just finished again on the play screen, note for note, returns
+// to the results as they were shown and changes nothing in the data folder; the selection
+// screen offers the best kept replay of the chart in focus and returns to the same focus; the
+// stop control ends a watch midway with the player's settings back; a damaged or mismatched
+// replay is refused where the player is.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <set>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <unistd.h>
+
+#include "app/Replay.h"
+#include "app/ReplayPlayer.h"
+#include "app/ReplayWatcher.h"
+#include "app/ScenarioObjects.h"
+#include "app/ScenarioRunner.h"
+#include "app/SharedStateFields.h"
+#include "chart/ChartLoader.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/storage/AtomicFile.h"
+#include "engine/ui/Text.h"
+#include "select/Chosen.h"
+#include "state/ReplayFiles.h"
+#include "state/ReplayWatch.h"
+#include "state/SelectionRules.h"
+#include "state/StaticThings.h"
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using tovarin::app::ReplayWatcher;
+using tovarin::app::ScenarioRunner;
+
+namespace {
+
+using Outcome = ReplayWatcher::Outcome;
+
+/// A fresh copy of the fixture data folder (a profile with every song open, and records).
+fs::path FixtureData() {
+    static int n = 0;
+    const fs::path data = fs::path(::testing::TempDir()) / ("replay-watch-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
+    fs::remove_all(data);
+    fs::copy(fs::path(TOVARIN_TEST_FIXTURES) / "app" / "select-data", data, fs::copy_options::recursive);
+    return data;
+}
+
+tovarin::app::ScenarioSetup Setup(const fs::path& data) {
+    tovarin::app::ScenarioSetup s;
+    s.dataFolder = data;
+    s.content.root = TOVARIN_CONTENT_DIR;
+    s.content.overlays = {fs::path(TOVARIN_TEST_FIXTURES) / "play"};  // the fixture charts
+    return s;
+}
+
+/// A play of Steady/Easy (24 taps on the lower side, 300 ms apart from 1000 ms), each pressed
+/// a little early or late so that the judgments differ, yet good enough for the coin reward;
+/// "watch replay" is tapped in the results' 20th frame, and the run ends on their second
+/// showing.
+json PlayThenWatch() {
+    constexpr int kOffsets[] = {0, 30, -30, 55, -55, 85, 10, -10};
+    json events = json::array();
+    for (int i = 0; i < 24; ++i) {
+        const int at = 1000 + 300 * i + kOffsets[i % 8];
+        const json lane = {{"triangle", 0}, {"side", 1}, {"x", 0}};
+        events.push_back({{"at", at}, {"touch", {{"id", i % 3 + 1}, {"phase", "Began"}, {"lane", lane}}}});
+        events.push_back({{"at", at + 40}, {"touch", {{"id", i % 3 + 1}, {"phase", "Ended"}}}});
+    }
+    events.push_back({{"frame", 20}, {"inScene", "Score"}, {"click", "ReplayButton"}});
+    return {{"scene", "Playing"},
+            {"frameRate", 1000},
+            {"state", {{"choosedChart", "Steady"}, {"difficulty", 0}, {"songLevel", 10}, {"speed", 100}, {"noteDistance", 400}}},
+            {"events", events},
+            {"until", {{"scene", "Score"}, {"visit", 2}}}};
+}
+
+/// Every file of the data folder by its path in it, with its bytes (the instance lock aside).
+std::map<std::string, std::string> FolderContents(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (!entry.is_regular_file() || entry.path().filename() == "instance.lock") continue;
+        auto text = engine::ReadFile(entry.path());
+        files[fs::relative(entry.path(), folder).string()] = text ? *text : "<unreadable>";
+    }
+    return files;
+}
+
+/// The files added, removed or changed between two readings of a folder.
+std::vector<std::string> Changed(const std::map<std::string, std::string>& before, const std::map<std::string, std::string>& after) {
+    std::vector<std::string> names;
+    for (const auto& [name, bytes] : after)
+        if (auto it = before.find(name); it == before.end() || it->second != bytes) names.push_back(name);
+    for (const auto& [name, bytes] : before)
+        if (!after.contains(name)) names.push_back(name + " (removed)");
+    return names;
+}
+
+std::string LabelText(const char* name) {
+    engine::GameObject* g = engine::Engine::Current().activeScene().Find(name);
+    auto* label = g ? g->GetComponent<engine::Text>() : nullptr;
+    return label ? label->text() : "<no label " + std::string(name) + ">";
+}
+
+/// A run of the scenario on `data` that the test steps itself, with input of its own for each
+/// frame through `extra`.
+struct SteppedRun {
+    fs::path data;
+    std::function<void(std::vector<engine::InputEvent>&)> extra;
+    std::unique_ptr<ScenarioRunner> runner;
+
+    explicit SteppedRun(const json& scenario, fs::path folder = FixtureData()) : data(std::move(folder)) {
+        auto parsed = tovarin::app::ParseScenario(scenario.dump(), "watch test");
+        EXPECT_TRUE(parsed.ok()) << parsed.error();
+        tovarin::app::ScenarioSetup setup = Setup(data);
+        setup.input = [this](std::int64_t, std::vector<engine::InputEvent>& out) {
+            if (extra) extra(out);
+        };
+        runner = std::make_unique<ScenarioRunner>(std::move(*parsed), std::move(setup));
+        EXPECT_TRUE(runner->Start()) << runner->report().message;
+    }
+    [[nodiscard]] std::string scene() { return runner->engine().activeScene().name(); }
+    [[nodiscard]] ReplayWatcher& watcher() { return *runner->engine().GetService<ReplayWatcher>(); }
+    /// Steps until `done` holds after a frame; false when the run stopped first.
+    bool StepUntil(const std::function<bool()>& done) {
+        for (;;) {
+            const bool more = runner->Step();
+            if (done()) return true;
+            if (!more) return false;
+        }
+    }
+    /// Steps to the results screen and `frames` frames into it.
+    bool ToResults(int frames = 5) {
+        int seen = 0;
+        return StepUntil([&] { return scene() == "Score" && ++seen >= frames; });
+    }
+};
+
+}  // namespace
+
+TEST(ReplayWatch, WatchingThePlayJustFinishedJudgesItAgainAndChangesNothingStored) {
+    SteppedRun run(PlayThenWatch());
+    const auto fresh = FolderContents(run.data);
+    ASSERT_TRUE(run.ToResults());
+    const auto judged = run.runner->report().judgments;
+    ASSERT_EQ(judged.size(), 24u);
+    std::set<std::string> kinds;
+    for (const auto& j : judged) kinds.insert(j.judgment);
+    ASSERT_GE(kinds.size(), 2u) << "the play means something only with several kinds of judgment";
+    ASSERT_TRUE(ReplayWatch::lastPlayReplay);
+    const auto storedBefore = FolderContents(run.data);
+    const auto stateBefore = tovarin::app::SharedStateToJson();
+    const std::string newScore = LabelText("New Score"), coins = LabelText("NewCoin");
+    ASSERT_FALSE(newScore.empty());
+    // The first showing kept the record and paid coins (a second one would pay them again).
+    const auto firstShowing = Changed(fresh, storedBefore);
+    ASSERT_NE(std::find(firstShowing.begin(), firstShowing.end(), "prefs.json"), firstShowing.end());
+    ASSERT_NE(coins.find("x 1"), std::string::npos) << coins;
+
+    bool badge = false;
+    ASSERT_TRUE(run.StepUntil([&] {
+        if (run.watcher().watching()) badge = badge || run.runner->engine().activeScene().Find("ReplayBadge");
+        return run.runner->stopped();
+    })) << run.runner->report().stopped << " " << run.runner->report().message << " in " << run.scene();
+    const auto& report = run.runner->report();
+    ASSERT_EQ(report.stopped, "until") << report.message;
+    EXPECT_TRUE(badge) << "the play screen says that it shows a replay";
+    ASSERT_TRUE(run.watcher().lastOutcome());
+    EXPECT_EQ(run.watcher().lastOutcome()->kind, Outcome::Kind::Finished);
+    EXPECT_TRUE(run.watcher().lastOutcome()->reproduced) << run.watcher().lastOutcome()->message;
+
+    // The watch judged every note as the live play did, in the same order at the same times.
+    ASSERT_EQ(report.judgments.size(), 2 * judged.size());
+    for (std::size_t i = 0; i < judged.size(); ++i) {
+        const auto &a = judged[i], &b = report.judgments[judged.size() + i];
+        SCOPED_TRACE("judgment " + std::to_string(i) + ": note " + std::to_string(a.noteID));
+        EXPECT_EQ(b.triangle, a.triangle);
+        EXPECT_EQ(b.noteID, a.noteID);
+        EXPECT_EQ(b.noteType, a.noteType);
+        EXPECT_EQ(b.judgment, a.judgment);
+        EXPECT_EQ(b.leftTime, a.leftTime);
+        EXPECT_EQ(b.runTime, a.runTime);
+    }
+
+    // Back on the results as they were shown, with nothing stored again and nothing recorded.
+    EXPECT_EQ(run.scene(), "Score");
+    EXPECT_EQ(LabelText("New Score"), newScore);
+    EXPECT_EQ(LabelText("NewCoin"), coins);
+    EXPECT_EQ(Changed(storedBefore, FolderContents(run.data)), std::vector<std::string>{});
+    EXPECT_EQ(tovarin::app::SharedStateToJson(), stateBefore);
+    EXPECT_FALSE(ReplayWatch::active);
+    EXPECT_FALSE(ChartLoader::replayClock);
+}
+
+TEST(ReplayWatch, TheStopControlEndsAWatchMidwayAndThePlayersSettingsComeBack) {
+    json scenario = PlayThenWatch();
+    SteppedRun run(scenario);
+    ASSERT_TRUE(run.ToResults(10));
+    const auto storedBefore = FolderContents(run.data);
+    // The player's own settings differ from those the play was recorded with.
+    StaticThings::offset = 37;
+    StaticThings::speed = 180;
+    StaticThings::noteDistance = 900;
+
+    // Midway through the watch the recorded settings hold.
+    ASSERT_TRUE(run.StepUntil([&] { return run.watcher().watching() && ChartLoader::runTime >= 3000; }));
+    EXPECT_EQ(StaticThings::offset, 0);
+    EXPECT_EQ(StaticThings::speed, 100);
+    EXPECT_EQ(StaticThings::noteDistance, 400);
+
+    // A press and release on the stop control.
+    engine::GameObject* stop = run.runner->engine().activeScene().Find("ReplayStop");
+    ASSERT_NE(stop, nullptr);
+    const auto rect = tovarin::app::ScreenRectOf(*stop);
+    ASSERT_TRUE(rect);
+    const engine::Vector2 centre{(*rect)[0] + (*rect)[2] / 2, (*rect)[1] + (*rect)[3] / 2};
+    int step = 0;
+    run.extra = [&](std::vector<engine::InputEvent>& out) {
+        if (step == 0) out.emplace_back(engine::TouchEvent{7, engine::TouchPhase::Began, centre});
+        if (step == 1) out.emplace_back(engine::TouchEvent{7, engine::TouchPhase::Ended, centre});
+        ++step;
+    };
+    const std::size_t judgedBefore = run.runner->report().judgments.size();
+    ASSERT_TRUE(run.StepUntil([&] { return run.runner->stopped(); }));
+    EXPECT_EQ(run.runner->report().stopped, "until") << run.runner->report().message;
+    ASSERT_TRUE(run.watcher().lastOutcome());
+    EXPECT_EQ(run.watcher().lastOutcome()->kind, Outcome::Kind::Stopped);
+    EXPECT_LT(run.runner->report().judgments.size(), 2 * judgedBefore) << "stopped before the end";
+    EXPECT_EQ(run.scene(), "Score");
+    EXPECT_EQ(StaticThings::offset, 37);
+    EXPECT_EQ(StaticThings::speed, 180);
+    EXPECT_EQ(StaticThings::noteDistance, 900);
+    EXPECT_EQ(Changed(storedBefore, FolderContents(run.data)), std::vector<std::string>{});
+}
+
+TEST(ReplayWatch, ADamagedOrMismatchedReplayIsRefusedAndThePlayerStaysOnTheResults) {
+    struct Case {
+        const char* name;
+        std::function<std::string(const std::string&)> spoil;
+        const char* toast;
+    };
+    const Case cases[] = {
+        {"cut off midway", [](const std::string& t) { return t.substr(0, t.size() / 2); }, "回放文件已损坏"},
+        {"another chart version",
+         [](const std::string& t) {
+             auto replay = tovarin::app::DecodeReplayFile(t, "stored");
+             EXPECT_TRUE(replay.ok()) << replay.error();
+             if (!replay.ok()) return t;
+             replay->chartHash = "0123456789abcdef";
+             return tovarin::app::EncodeReplayFile(*replay);
+         },
+         "谱面已更新"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SteppedRun run(PlayThenWatch());
+        ASSERT_TRUE(run.ToResults(5));
+        ASSERT_TRUE(ReplayWatch::lastPlayReplay);
+        const fs::path file = *ReplayWatch::lastPlayReplay;
+        auto text = engine::ReadFile(file);
+        ASSERT_TRUE(text.ok());
+        ASSERT_TRUE(engine::WriteFileAtomically(file, c.spoil(*text)).ok());
+        const auto storedBefore = FolderContents(run.data);
+        const std::size_t toastsBefore = run.runner->report().toasts.size();
+
+        int frames = 0;
+        run.StepUntil([&] { return ++frames >= 200; });
+        EXPECT_EQ(run.scene(), "Score") << "the player stays on the results";
+        ASSERT_TRUE(run.watcher().lastOutcome());
+        EXPECT_EQ(run.watcher().lastOutcome()->kind, Outcome::Kind::Refused);
+        const auto& toasts = run.runner->report().toasts;
+        ASSERT_EQ(toasts.size(), toastsBefore + 1);
+        EXPECT_NE(toasts.back().text.find(c.toast), std::string::npos) << toasts.back().text;
+        EXPECT_EQ(toasts.back().scene, "Score");
+        EXPECT_FALSE(ReplayWatch::active);
+        EXPECT_EQ(Changed(storedBefore, FolderContents(run.data)), std::vector<std::string>{});
+    }
+}
+
+TEST(ReplayWatch, TheSelectionOffersTheBestKeptReplayOfTheFocusAndReturnsToIt) {
+    // A play of the introduction (EASY), a tap on the lower lane every 400 ms.
+    json live = {{"scene", "Playing"},
+                 {"frameRate", 60},
+                 {"state", {{"choosedChart", "Test/introduction"}, {"difficulty", 0}, {"chosenSongID", 22}}},
+                 {"until", {{"scene", "Score"}}}};
+    live["events"] = json::array();
+    for (int i = 0, at = 2000; at < 78000; ++i, at += 400) {
+        const json lane = {{"triangle", 0}, {"side", 1}, {"x", 0}};
+        live["events"].push_back({{"at", at}, {"touch", {{"id", i % 5 + 1}, {"phase", "Began"}, {"lane", lane}}}});
+        live["events"].push_back({{"at", at + 30}, {"touch", {{"id", i % 5 + 1}, {"phase", "Ended"}}}});
+    }
+    SteppedRun played(live);
+    ASSERT_TRUE(played.StepUntil([&] { return played.runner->stopped(); }));
+    ASSERT_EQ(played.scene(), "Score");
+    const fs::path data = played.data;
+    played.runner.reset();
+    const auto kept = tovarin::replays::BestOf(data / "replays", "Test/introduction", 0);
+    ASSERT_TRUE(kept);
+
+    // The selection opens on the introduction, the last tile of chapter I.
+    const auto catalogue = json::parse(*engine::ReadFile(fs::path(TOVARIN_CONTENT_DIR) / "ChapterList.json"));
+    const auto& wheel = catalogue["Chapters"][0]["SongIDs"];
+    const int position = static_cast<int>(std::find(wheel.begin(), wheel.end(), 22) - wheel.begin());
+    ASSERT_LT(position, static_cast<int>(wheel.size()));
+    json settings = json::parse(*engine::ReadFile(data / "Settings.json"));
+    settings["EachSongID"][0] = position;
+    settings["Chart"] = 0;
+    ASSERT_TRUE(engine::WriteFileAtomically(data / "Settings.json", settings.dump()).ok());
+
+    json choose = {{"scene", "SongChoose"},
+                   {"frameRate", 60},
+                   {"events",
+                    {{{"frame", 20}, {"key", "RightArrow"}}, {{"frame", 60}, {"key", "LeftArrow"}}, {{"frame", 100}, {"click", "BestReplay"}}}},
+                   {"probes",
+                    {{{"frame", 10}, {"object", "BestReplay"}},
+                     {{"frame", 50}, {"object", "BestReplay"}},
+                     {{"frame", 90}, {"object", "BestReplay/Label"}}}},
+                   {"until", {{"scene", "SongChoose"}, {"visit", 2}}}};
+    SteppedRun run(choose, data);
+    int frames = 0;
+    ASSERT_TRUE(run.StepUntil([&] { return ++frames >= 95; }));
+    const auto storedBefore = FolderContents(data);
+    const int focus = Chosen::chosenNumber, difficulty = Chosen::difficulty;
+    ASSERT_TRUE(run.StepUntil([&] { return run.runner->stopped(); }));
+    const auto& report = run.runner->report();
+    ASSERT_EQ(report.stopped, "until") << report.message;
+
+    // Shown with a kept replay only: EASY has one, NORMAL none.
+    ASSERT_EQ(report.objectProbes.size(), 3u);
+    EXPECT_GT(report.objectProbes[0].entry.alpha.value_or(0), 0.5f);
+    EXPECT_EQ(report.objectProbes[1].entry.alpha.value_or(1), 0.0f);
+    EXPECT_EQ(report.objectProbes[2].entry.text.value_or(""), "最佳回放  " + EightDigitScore(kept->score));
+
+    ASSERT_TRUE(run.watcher().lastOutcome());
+    EXPECT_EQ(run.watcher().lastOutcome()->kind, Outcome::Kind::Finished);
+    EXPECT_TRUE(run.watcher().lastOutcome()->reproduced) << run.watcher().lastOutcome()->message;
+    EXPECT_EQ(Chosen::chosenNumber, focus);
+    EXPECT_EQ(Chosen::difficulty, difficulty);
+    EXPECT_EQ(StaticThings::choosedChart, "Test/introduction");
+    EXPECT_EQ(Changed(storedBefore, FolderContents(data)), std::vector<std::string>{});
+}
