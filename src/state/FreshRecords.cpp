@@ -1,5 +1,6 @@
 #include "state/FreshRecords.h"
 
+#include <cmath>
 #include <filesystem>
 
 #include "engine/core/Log.h"
@@ -22,14 +23,44 @@ Profile ReadFreshProfile() {
     return StaticThings::profile;
 }
 
+namespace {
+
+/// The save text last read or remembered, with the record it reads as.
+struct KnownSave {
+    std::string text;
+    Save record;
+};
+KnownSave& Known() {
+    static KnownSave known;
+    return known;
+}
+
+}  // namespace
+
 Save ReadFreshSave() {
-    const std::string text = engine::PlayerPrefs::GetString("save");
+    std::string text = engine::PlayerPrefs::GetString("save");
     if (text.empty()) return Save{};
+    if (KnownSave& known = Known(); !known.text.empty() && known.text == text) return known.record;
     engine::Result<Save> stored = engine::ParseRecord<Save>(text, "save");
-    if (stored) return std::move(*stored);
+    if (stored) {
+        Known() = {std::move(text), *stored};
+        return std::move(*stored);
+    }
     engine::Log::Warning("the stored save record cannot be read (" + stored.error() + ")");
     return Save{};
 }
+
+void RememberStoredSave(std::string text, const Save& record) {
+    for (const SongSave& song : record.Scores)
+        for (const Score& s : song.scores)
+            if (!std::isfinite(s.rank) || !std::isfinite(s.acc)) return ForgetStoredSave();
+    // The stored document leaves Unlocked_Diff out, so a read gives it empty.
+    Save read = record;
+    read.Unlocked_Diff.clear();
+    Known() = {std::move(text), std::move(read)};
+}
+
+void ForgetStoredSave() { Known() = {}; }
 
 int ReadSettingsChart() {
     const std::string folder = engine::DataPaths::persistentDataPath();

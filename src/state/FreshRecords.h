@@ -8,6 +8,7 @@
 // empty one, the settings' difficulty by 0.
 
 #include <functional>
+#include <string>
 
 #include "state/Profile.h"
 #include "state/Save.h"
@@ -16,7 +17,16 @@
 [[nodiscard]] Profile ReadFreshProfile();
 
 /// The save record stored under "save" (not the shared state's copy); empty when unreadable.
+/// The stored text is compared with the one last read or remembered: the same text gives its
+/// record without parsing it again (a large catalogue's save takes milliseconds to parse).
 [[nodiscard]] Save ReadFreshSave();
+
+/// Remembers that `text` reads as `record`, as the start-up load knows right after it stored
+/// the save record; a record whose text would not read back as itself (a score that is not a
+/// finite number) is not remembered.
+void RememberStoredSave(std::string text, const Save& record);
+/// Forgets the remembered save text and record.
+void ForgetStoredSave();
 
 /// `Chart` of "Settings.json" in the private data folder: the remembered difficulty.
 [[nodiscard]] int ReadSettingsChart();

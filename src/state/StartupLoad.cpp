@@ -9,6 +9,7 @@
 #include "engine/storage/PreferenceStore.h"
 #include "engine/storage/SetAside.h"
 #include "engine/storage/TextUtil.h"
+#include "state/FreshRecords.h"
 #include "state/PackagedTables.h"
 #include "state/StaticThings.h"
 #include "state/StoredRecords.h"
@@ -228,5 +229,8 @@ void StaticThings::LoadSaveRecord() {
         if (!text.empty()) KeepUnreadable(kSaveKey, text, stored.problem, "started over", kSaveNotice);
         save = tovarin::FirstRunSave(songs);
     }
-    engine::PlayerPrefs::SetString(kSaveKey, engine::ToJson(save));
+    std::string written = engine::ToJson(save);
+    engine::PlayerPrefs::SetString(kSaveKey, written);
+    // The selection screen and the player area read this very text again at once.
+    RememberStoredSave(std::move(written), save);
 }

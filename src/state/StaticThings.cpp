@@ -10,6 +10,7 @@
 #include "engine/storage/PreferenceStore.h"
 #include "engine/storage/SetAside.h"
 #include "engine/storage/TextUtil.h"
+#include "state/FreshRecords.h"
 #include "state/StoredRecords.h"
 #include "state/StoredWrites.h"
 #include "state/Toast.h"
@@ -99,6 +100,7 @@ void StaticThings::RunCommands(std::string_view cmd, engine::Object* type) {
 }
 
 void StaticThings::ResetStatics() {
+    ForgetStoredSave();
     ChosenMemory.clear();
     ChosenPlotMemo.clear();
     ChosenChapterMemo = 0;

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <string>
+
 #include "engine/storage/SetAside.h"
+#include "state/FreshRecords.h"
 #include "state/StateTestSupport.h"
 #include "state/StoredRecords.h"
 
@@ -162,6 +166,40 @@ TEST(StartupLoad, ASaveRecordCoversACatalogueOfMoreThan216Songs) {
     tovarin::NormaliseSave(save, 300);
     EXPECT_EQ(save.Scores.size(), 300u);
     EXPECT_EQ(tovarin::FirstRunSave(3).Scores.size(), 216u);
+}
+
+TEST(StartupLoad, AFreshSaveReadsAsTheStoredTextWhetherTheLoadRememberedItOrNot) {
+    TempFolder dir;
+    GameRun run(dir.path() / "data");
+    run.Boot();
+    // Scores whose numbers are awkward in text; the next start-up load stores them again and
+    // remembers the record, and a fresh read gives what parsing the stored text gives.
+    Save scored = tovarin::FirstRunSave(5);
+    const float ranks[] = {0.1f, 12.345678f, 1e-7f, -0.0f, 16.0f};
+    for (std::size_t i = 0; i < 5; ++i) {
+        scored.Scores[i].scores[0].rank = ranks[i];
+        scored.Scores[i].scores[0].acc = 98.76543210123 + static_cast<double>(i) / 3;
+        scored.Scores[i].scores[0].score = 49'999'999 + static_cast<int>(i);
+    }
+    run.prefs().SetString("save", engine::ToJson(scored));
+    run.Boot();
+    const auto parsedNow = [&run] { return engine::ToJson(StoredRecord<Save>(run.prefs(), "save")); };
+    EXPECT_EQ(engine::ToJson(ReadFreshSave()), parsedNow());
+    EXPECT_EQ(engine::ToJson(ReadFreshSave()), engine::ToJson(scored));
+
+    // A save written since (by the results, say) is read, not the remembered one.
+    scored.Scores[2].scores[1].score = 12'345'678;
+    run.prefs().SetString("save", engine::ToJson(scored));
+    EXPECT_EQ(ReadFreshSave().Scores[2].scores[1].score, 12'345'678);
+    EXPECT_EQ(engine::ToJson(ReadFreshSave()), parsedNow());
+
+    // A record whose text would not read back as itself is not remembered for that text.
+    Save broken = scored;
+    broken.Scores[0].scores[0].rank = std::numeric_limits<float>::quiet_NaN();
+    const std::string text = engine::ToJson(broken);
+    RememberStoredSave(text, broken);
+    run.prefs().SetString("save", text);
+    EXPECT_TRUE(ReadFreshSave().Scores.empty()) << "the stored text does not read";
 }
 
 TEST(StartupLoad, APlotCatalogueWithoutPlotsLeavesTheProfileWithoutPlots) {
