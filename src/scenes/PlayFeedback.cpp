@@ -26,8 +26,10 @@ using engine::Vector2;
 
 /// The caption's box, at scale 1; the timing mark sits under the judgment.
 constexpr Vector2 kCaptionBox{560, 124};
-/// Captions closer than this (canvas units) to a new one at the same moment give it their place.
-constexpr float kSamePlace = 120;
+/// The judgment's row at the top of the caption's box.
+constexpr float kCaptionLabelHeight = 84;
+/// Canvas units kept clear between the texts of two captions.
+constexpr float kCaptionGap = 6;
 /// The caption's pop when it appears: this much larger, settling over kPopSeconds.
 constexpr float kPop = 0.22f, kPopSeconds = 0.08f;
 
@@ -110,26 +112,45 @@ void PlayFeedback::ShowCaption(const JudgmentEntry& entry) {
     at.y = std::clamp(at.y, -box.height / 2 + halfH,
                       std::max(-box.height / 2 + halfH, box.height / 2 - halfH - kCaptionRise));
 
-    // The caption already showing at that place, else the oldest.
+    // The oldest caption shows the new judgment; those its texts overlap give way to it.
     Caption* slot = &captions[0];
-    for (Caption& c : captions) {
-        if (c.age < kCaptionSeconds && std::fabs(c.at.x - at.x) < kSamePlace && std::fabs(c.at.y - at.y) < kSamePlace) {
-            slot = &c;
-            break;
-        }
+    for (Caption& c : captions)
         if (c.age > slot->age) slot = &c;
-    }
     const HitCaption caption = CaptionOf(entry);
     slot->age = 0;
     slot->scale = JudgmentCaptionScale(entry.judgment);
     slot->at = at;
-    SetTextIfChanged(slot->label.Get(), caption.text);
-    if (engine::Text* label = slot->label.Get()) label->color = JudgmentColor(entry.judgment);
-    if (engine::Text* mark = slot->mark.Get()) {
+    engine::Text* label = slot->label.Get();
+    engine::Text* mark = slot->mark.Get();
+    SetTextIfChanged(label, caption.text);
+    if (label) label->color = JudgmentColor(entry.judgment);
+    if (mark) {
         SetTextIfChanged(mark, TimingMark(caption.timing));
         mark->color = caption.timing == HitTiming::Early ? palette::kEarly : palette::kLate;
     }
+    // The label fills the box's upper kCaptionLabelHeight, the mark its lower rest.
+    const float textWidth =
+        std::max(label ? label->preferredWidth() : 0.0f, mark && !mark->text().empty() ? mark->preferredWidth() : 0.0f);
+    const float bottom = mark && !mark->text().empty() ? -kCaptionBox.y / 2 : kCaptionBox.y / 2 - kCaptionLabelHeight;
+    slot->box = {-textWidth / 2 * slot->scale, bottom * slot->scale, textWidth * slot->scale,
+                 (kCaptionBox.y / 2 - bottom) * slot->scale};
     if (engine::RectTransform* r = slot->rect.Get()) r->SetAnchoredPosition(at);
+
+    const engine::Rect mine = DrawnRect(*slot);
+    for (Caption& c : captions) {
+        if (&c == slot || !Showing(c)) continue;
+        const engine::Rect other = DrawnRect(c);
+        const bool apart = other.xMin() >= mine.xMax() + kCaptionGap || mine.xMin() >= other.xMax() + kCaptionGap ||
+                           other.yMin() >= mine.yMax() + kCaptionGap || mine.yMin() >= other.yMax() + kCaptionGap;
+        if (apart) continue;
+        c.age = kCaptionSeconds;
+        SetActiveIfChanged(c.root.Get(), false);
+    }
+}
+
+engine::Rect PlayFeedback::DrawnRect(const Caption& c) {
+    const float y = c.at.y + kCaptionRise * std::min(c.age / kCaptionSeconds, 1.0f);
+    return {c.at.x + c.box.x, y + c.box.y, c.box.width, c.box.height};
 }
 
 void PlayFeedback::AddTick(float offset) {
@@ -203,10 +224,10 @@ PlayFeedback& AddPlayFeedback(engine::Scene& s, engine::Transform& canvas, GameO
     for (std::size_t i = 0; i < PlayFeedback::kCaptions; ++i) {
         PlayFeedback::Caption& c = feedback.captions[i];
         GameObject& root = UIObject(s, "Caption" + std::to_string(i), area.transform(), At({}, kCaptionBox));
-        auto& label = Label(UIObject(s, "Judgment", root.transform(), Row(1, 84).WithPivot(Anchor::Top)), "MISS",
+        auto& label = Label(UIObject(s, "Judgment", root.transform(), Row(1, kCaptionLabelHeight).WithPivot(Anchor::Top)), "MISS",
                             kCaptionFont, TextAnchor::MiddleCenter, kJudgeMiss);
         label.bold = true;
-        auto& mark = Label(UIObject(s, "Timing", root.transform(), Row(0, 40).WithPivot(Anchor::Bottom)), "",
+        auto& mark = Label(UIObject(s, "Timing", root.transform(), Row(0, kCaptionBox.y - kCaptionLabelHeight).WithPivot(Anchor::Bottom)), "",
                            kTimingMarkFont, TextAnchor::MiddleCenter, kLate);
         mark.bold = true;
         c.root = &root;

@@ -5,7 +5,9 @@
 // accuracy beside the score; and the hit-error bar under the play field, with the judgment
 // windows as coloured bands, a tick per timed hit at its offset fading over kTickSeconds, and a
 // marker at the mean of the latest 20 hits. A hold shows its caption and tick when its head is
-// pressed, and a caption at its end only when it is missed. Each part has its switch in the shared state (showJudgeText, showAccuracy,
+// pressed, and a caption at its end only when it is missed. A new caption takes the place of
+// those its texts would overlap (notes judged together close by), so captions never pile up
+// unreadably. Each part has its switch in the shared state (showJudgeText, showAccuracy,
 // showErrorBar), read every frame.
 //
 // Nothing here changes play: the component only listens. Every object is made when the screen
@@ -18,6 +20,7 @@
 #include "engine/core/Color.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/render/Rect.h"
 #include "judge/HitFeedback.h"
 #include "judge/JudgmentLog.h"
 
@@ -53,6 +56,7 @@ public:
         float age = kCaptionSeconds;
         float scale = 1;
         engine::Vector2 at;
+        engine::Rect box;  ///< the drawn texts' extent around `at` at `scale`, canvas units
     };
     struct Tick {
         engine::Handle<engine::Image> image;
@@ -76,6 +80,10 @@ public:
     void Take(const JudgmentEntry& entry);
     /// Takes one pressed hold head as the log hands it over.
     void TakeHoldHead(const JudgmentEntry& entry);
+    /// Whether caption `c` shows now.
+    [[nodiscard]] static bool Showing(const Caption& c) { return c.age < kCaptionSeconds; }
+    /// Where caption `c` is drawn now (it rises over its life), at its settled scale.
+    [[nodiscard]] static engine::Rect DrawnRect(const Caption& c);
     [[nodiscard]] const RecentOffsets& recent() const { return recent_; }
 
 private:

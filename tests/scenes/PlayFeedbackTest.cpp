@@ -177,3 +177,37 @@ TEST(PlayFeedback, AHoldShowsItsTimingWhenItsHeadIsPressedAndAtItsEndOnlyAMiss) 
     EXPECT_EQ(shown[2].mark, "");
     EXPECT_EQ(shown[2].ticks, 2u) << "an end adds no tick";
 }
+
+TEST(PlayFeedback, CaptionsOfNotesJudgedTogetherNeverOverlap) {
+    // Dense: two triangles with a note every 30 ms across their sides, played by auto play, at
+    // a wide and a tall screen.
+    for (const auto& [w, h] : {std::pair{1280, 720}, std::pair{1080, 1920}}) {
+        auto runner = Runner(Scenario("Dense", 2, {{"frameRate", 120}, {"state", {{"isAutoPlay", true}}}, {"until", {{"at", 3000}}}}),
+                             w, h);
+        ASSERT_TRUE(runner);
+        std::size_t mostShown = 0;
+        while (runner->Step()) {
+            auto all = runner->engine().activeScene().FindObjectsOfType<tovarin::scenes::PlayFeedback>();
+            if (all.empty()) continue;
+            using tovarin::scenes::PlayFeedback;
+            const auto& captions = all.front()->captions;
+            std::size_t shown = 0;
+            for (std::size_t i = 0; i < captions.size(); ++i) {
+                if (!PlayFeedback::Showing(captions[i])) continue;
+                ASSERT_TRUE(captions[i].root->activeSelf());
+                ++shown;
+                const engine::Rect a = PlayFeedback::DrawnRect(captions[i]);
+                EXPECT_GT(a.width, 100) << "the text's width";
+                for (std::size_t j = i + 1; j < captions.size(); ++j) {
+                    if (!PlayFeedback::Showing(captions[j])) continue;
+                    const engine::Rect b = PlayFeedback::DrawnRect(captions[j]);
+                    const bool apart = a.xMax() <= b.xMin() || b.xMax() <= a.xMin() || a.yMax() <= b.yMin() || b.yMax() <= a.yMin();
+                    EXPECT_TRUE(apart) << w << "x" << h << " at " << ChartLoader::runTime << ": \"" << captions[i].label->text()
+                                       << "\" and \"" << captions[j].label->text() << "\"";
+                }
+            }
+            mostShown = std::max(mostShown, shown);
+        }
+        EXPECT_GT(mostShown, 1u) << "captions far enough apart still show together";
+    }
+}
