@@ -1,5 +1,6 @@
 #include "app/WatchBackend.h"
 
+#include <algorithm>
 #include <cassert>
 #include <variant>
 
@@ -92,9 +93,12 @@ void WatchBackend::Screen(const engine::InputEvent& e) {
         if (k->key == engine::KeyCode::Escape && k->down) stopAsked_ = true;
         return;
     }
-    // A press and its release on the stop control, as a button takes a click.
+    // A press and its release on the stop control, as a button takes a click. The player's
+    // points are on the window, the control on the recorded screen the game lays out for.
+    const float sx = static_cast<float>(width_) / static_cast<float>(std::max(1, inner_->screenWidth()));
+    const float sy = static_cast<float>(height_) / static_cast<float>(std::max(1, inner_->screenHeight()));
     auto press = [&](int finger, bool down, engine::Vector2 at) {
-        const bool over = Inside(stopArea_ ? stopArea_() : std::nullopt, at);
+        const bool over = Inside(stopArea_ ? stopArea_() : std::nullopt, {at.x * sx, at.y * sy});
         if (down) {
             if (over) stopPresses_.insert(finger);
             else stopPresses_.erase(finger);

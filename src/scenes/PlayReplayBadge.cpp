@@ -28,8 +28,9 @@ void AddReplayBadge(engine::Scene& s) {
     layout.Place(badge, plan.badge, plan.badge);
 
     engine::GameObject& stop = UIObject(s, "ReplayStop", c, plan.stop);
-    Picture(stop, art->segment, palette::kGlass.WithAlpha(0.92f));
-    Label(UIObject(s, "Label", stop.transform(), Fill()), "结束回放", 34, engine::TextAnchor::MiddleCenter).bold = true;
+    Picture(stop, art->segment, engine::Color{1, 1, 1, 0.16f});
+    Picture(UIObject(s, "Icon", stop.transform(), Pinned(Anchor::Left, {34, 0}, {26, 26})), nullptr, palette::kRose);
+    Label(UIObject(s, "Label", stop.transform(), Fill().InsetX(72, 16)), "结束回放", 34, engine::TextAnchor::MiddleLeft).bold = true;
     layout.Place(stop, plan.stop, plan.stop);
     layout.Apply();
 }

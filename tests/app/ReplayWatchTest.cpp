@@ -16,7 +16,9 @@
 #include <set>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <tuple>
 #include <unistd.h>
+#include <vector>
 
 #include "app/Replay.h"
 #include "app/ReplayPlayer.h"
@@ -178,17 +180,14 @@ TEST(ReplayWatch, WatchingThePlayJustFinishedJudgesItAgainAndChangesNothingStore
     EXPECT_TRUE(run.watcher().lastOutcome()->reproduced) << run.watcher().lastOutcome()->message;
 
     // The watch judged every note as the live play did, in the same order at the same times.
+    const auto notes = [](auto first, auto last) {
+        std::vector<std::tuple<int, int, std::string, std::string, float, float>> out;
+        for (auto j = first; j != last; ++j) out.emplace_back(j->triangle, j->noteID, j->noteType, j->judgment, j->leftTime, j->runTime);
+        return out;
+    };
     ASSERT_EQ(report.judgments.size(), 2 * judged.size());
-    for (std::size_t i = 0; i < judged.size(); ++i) {
-        const auto &a = judged[i], &b = report.judgments[judged.size() + i];
-        SCOPED_TRACE("judgment " + std::to_string(i) + ": note " + std::to_string(a.noteID));
-        EXPECT_EQ(b.triangle, a.triangle);
-        EXPECT_EQ(b.noteID, a.noteID);
-        EXPECT_EQ(b.noteType, a.noteType);
-        EXPECT_EQ(b.judgment, a.judgment);
-        EXPECT_EQ(b.leftTime, a.leftTime);
-        EXPECT_EQ(b.runTime, a.runTime);
-    }
+    EXPECT_EQ(notes(report.judgments.begin() + static_cast<std::ptrdiff_t>(judged.size()), report.judgments.end()),
+              notes(judged.begin(), judged.end()));
 
     // Back on the results as they were shown, with nothing stored again and nothing recorded.
     EXPECT_EQ(run.scene(), "Score");
@@ -346,4 +345,25 @@ TEST(ReplayWatch, TheSelectionOffersTheBestKeptReplayOfTheFocusAndReturnsToIt) {
     EXPECT_EQ(Chosen::difficulty, difficulty);
     EXPECT_EQ(StaticThings::choosedChart, "Test/introduction");
     EXPECT_EQ(Changed(storedBefore, FolderContents(data)), std::vector<std::string>{});
+}
+
+TEST(ReplayWatch, AWatchThatDoesNotReachTheRecordedResultSaysSo) {
+    SteppedRun run(PlayThenWatch());
+    ASSERT_TRUE(run.ToResults(5));
+    const fs::path file = *ReplayWatch::lastPlayReplay;
+    auto replay = tovarin::app::LoadReplayFile(file.string());
+    ASSERT_TRUE(replay.ok()) << replay.error();
+    // The recorded clock read 40 ms late throughout: every hit moves, the result differs.
+    for (auto& f : replay->frames) f.clock.milliseconds += 40;
+    ASSERT_TRUE(engine::WriteFileAtomically(file, tovarin::app::EncodeReplayFile(*replay)).ok());
+
+    ASSERT_TRUE(run.StepUntil([&] { return run.runner->stopped(); }));
+    ASSERT_TRUE(run.watcher().lastOutcome());
+    EXPECT_EQ(run.watcher().lastOutcome()->kind, Outcome::Kind::Finished);
+    EXPECT_FALSE(run.watcher().lastOutcome()->reproduced);
+    EXPECT_EQ(run.scene(), "Score");
+    const auto& toasts = run.runner->report().toasts;
+    ASSERT_FALSE(toasts.empty());
+    EXPECT_EQ(toasts.back().text, "回放与录制时的成绩不符");
+    EXPECT_EQ(toasts.back().scene, "Score");
 }
