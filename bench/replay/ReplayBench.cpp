@@ -57,33 +57,22 @@ Replay DenseMinute() {
     return r;
 }
 
-void Size(benchmark::State& state, std::size_t bytes, std::size_t frames) {
+/// The time to make the text or file of a dense minute, and its size.
+void Encoded(benchmark::State& state, std::string (*encode)(const Replay&)) {
+    const Replay r = DenseMinute();
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        std::string out = encode(r);
+        bytes = out.size();
+        benchmark::DoNotOptimize(out.data());
+    }
     state.counters["bytesPerMinute"] = static_cast<double>(bytes);
-    state.counters["bytesPerFrame"] = static_cast<double>(bytes) / static_cast<double>(frames);
+    state.counters["bytesPerFrame"] = static_cast<double>(bytes) / static_cast<double>(r.frames.size());
 }
 
-void BM_ReplayText_DenseMinute(benchmark::State& state) {
-    const Replay r = DenseMinute();
-    std::size_t bytes = 0;
-    for (auto _ : state) {
-        std::string text = tovarin::app::ReplayToText(r);
-        bytes = text.size();
-        benchmark::DoNotOptimize(text.data());
-    }
-    Size(state, bytes, r.frames.size());
-}
+void BM_ReplayText_DenseMinute(benchmark::State& state) { Encoded(state, tovarin::app::ReplayToText); }
 BENCHMARK(BM_ReplayText_DenseMinute)->Unit(benchmark::kMillisecond);
-
-void BM_ReplayFile_DenseMinute(benchmark::State& state) {
-    const Replay r = DenseMinute();
-    std::size_t bytes = 0;
-    for (auto _ : state) {
-        std::string file = tovarin::app::EncodeReplayFile(r);
-        bytes = file.size();
-        benchmark::DoNotOptimize(file.data());
-    }
-    Size(state, bytes, r.frames.size());
-}
+void BM_ReplayFile_DenseMinute(benchmark::State& state) { Encoded(state, tovarin::app::EncodeReplayFile); }
 BENCHMARK(BM_ReplayFile_DenseMinute)->Unit(benchmark::kMillisecond);
 
 void BM_ReplayFileRead_DenseMinute(benchmark::State& state) {

@@ -40,9 +40,13 @@ public:
     void WaitUntil(std::int64_t deadlineNs) override;
     void PollEvents(std::vector<engine::InputEvent>& out) override;
     void Render(engine::Scene& scene) override { inner_->Render(scene); }
-    /// A script's resize: from now on the screen is `width` x `height`, whatever the inner
-    /// backend's size (a window keeps its own and shows the picture in it).
-    void SetScreenSize(int width, int height) { screen_ = std::pair{width, height}; }
+    /// A script's resize: from now on the game's screen is `width` x `height`; a window is asked
+    /// to take that size (the game lays out for the scripted size whatever the window becomes).
+    void SetScreenSize(int width, int height) {
+        screen_ = std::pair{width, height};
+        inner_->RequestScreenSize(width, height);
+    }
+    void RequestScreenSize(int width, int height) override { SetScreenSize(width, height); }
     [[nodiscard]] int screenWidth() const override { return screen_ ? screen_->first : inner_->screenWidth(); }
     [[nodiscard]] int screenHeight() const override { return screen_ ? screen_->second : inner_->screenHeight(); }
     [[nodiscard]] float dpi() const override { return inner_->dpi(); }

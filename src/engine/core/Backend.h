@@ -32,6 +32,10 @@ public:
     /// Told when the engine's target frame rate changes (the real backend turns vsync off for
     /// rates above the display's); decorators pass it on.
     virtual void SetTargetFrameRate(int /*framesPerSecond*/) {}
+    /// Asked for a screen of `width` x `height` pixels (a script's or a replay's resize): a
+    /// window is resized to it, which may show a frame later, or never where the window cannot
+    /// change (fullscreen, a display too small); the headless backend takes it at once.
+    virtual void RequestScreenSize(int /*width*/, int /*height*/) {}
 };
 
 }  // namespace engine

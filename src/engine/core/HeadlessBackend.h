@@ -25,6 +25,7 @@ public:
     void Inject(InputEvent event) { pending_.push_back(std::move(event)); }
     /// Changes the screen size; a ResizeEvent reaches the next frame.
     void SetScreenSize(int width, int height);
+    void RequestScreenSize(int width, int height) override { SetScreenSize(width, height); }
     [[nodiscard]] std::int64_t framesRendered() const { return framesRendered_; }
     VirtualClock& virtualClock() { return clock_; }
 

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -59,6 +60,18 @@ void SdlBackend::WaitUntil(std::int64_t deadlineNs) {
 void SdlBackend::SetTargetFrameRate(int fps) {
     const bool vsync = !options_.virtualClock && !window_->offscreen() && fps <= window_->RefreshRate();
     if (!window_->SetVsync(vsync) && vsync) window_->SetVsync(false);
+}
+
+void SdlBackend::RequestScreenSize(int width, int height) {
+    // The size is in drawable pixels; the window is sized in its own units (fewer on high-DPI
+    // screens).
+    int ww = 1, wh = 1;
+    window_->WindowSize(ww, wh);
+    const auto units = [](int pixels, int unitsNow, int pixelsNow) {
+        return std::max(1, static_cast<int>(static_cast<std::int64_t>(pixels) * std::max(unitsNow, 1) / std::max(pixelsNow, 1)));
+    };
+    SDL_SetWindowSize(window_->window(), units(width, ww, width_), units(height, wh, height_));
+    UpdateSize();
 }
 
 void SdlBackend::UpdateSize() {

@@ -55,6 +55,7 @@ public:
     [[nodiscard]] float dpi() const override { return dpi_; }
     [[nodiscard]] bool isHeadless() const override { return false; }
     void SetTargetFrameRate(int framesPerSecond) override;
+    void RequestScreenSize(int width, int height) override;
 
     /// Called after each frame is drawn and before it is shown: Graphics::ReadPixels(nullptr)
     /// there reads the frame.

@@ -127,5 +127,13 @@ TEST(SdlInput, KeysTextFocusMinimisingAndQuit) {
     EXPECT_TRUE(std::holds_alternative<QuitEvent>(events[8]));
 }
 
+TEST(SdlInput, AScreenSizeAskedForResizesTheWindow) {
+    auto backend = test::MakeOffscreenBackend(64, 36);
+    ASSERT_TRUE(backend);
+    backend->RequestScreenSize(36, 64);
+    EXPECT_EQ(backend->screenWidth(), 36);
+    EXPECT_EQ(backend->screenHeight(), 64);
+}
+
 }  // namespace
 }  // namespace engine
