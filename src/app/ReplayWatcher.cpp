@@ -58,8 +58,8 @@ void ReplayWatcher::OnStage(engine::FrameStage stage) {
             else if (backend_.finished()) End(Outcome::Kind::Finished, true);
             break;
         case Phase::Returning:
-            // The screen shown again has started (its Start read what it needed): back to normal.
-            if (eng.activeScene().name() == returnScene_ && ++returnFrames_ >= 1) {
+            // The screen shown again has run its first frame (its Start read what it needed).
+            if (eng.activeScene().name() == returnScene_ && shownAgain_) {
                 ReplayWatch::returning = false;
                 ReplayWatch::selectionDifficulty.reset();
                 phase_ = Phase::Idle;
@@ -155,7 +155,7 @@ void ReplayWatcher::OnSceneLoaded(engine::Scene& scene) {
     // (the wheel's memory among them) are those kept.
     SetSharedState(sharedState_);
     ReplayWatch::active = false;
-    returnFrames_ = 0;
+    shownAgain_ = true;
     if (!pendingToast_.empty()) Toast(scene, pendingToast_);
     pendingToast_.clear();
 }
@@ -173,7 +173,7 @@ void ReplayWatcher::End(Outcome::Kind kind, bool load) {
         }
     }
     outcome_ = outcome;
-    ++watches_;
+    shownAgain_ = false;
     backend_.EndWatch();
     PutBack();
     ReplayWatch::returning = true;

@@ -47,8 +47,6 @@ public:
 
     [[nodiscard]] bool watching() const { return phase_ == Phase::Watching; }
     [[nodiscard]] const std::optional<Outcome>& lastOutcome() const { return outcome_; }
-    /// Watches finished, stopped or left early since the start.
-    [[nodiscard]] int watches() const { return watches_; }
 
 private:
     enum class Phase { Idle, Starting, Watching, Returning };
@@ -66,7 +64,7 @@ private:
     Replay replay_;
     std::string returnScene_;
     std::string pendingToast_;
-    std::int64_t returnFrames_ = 0;  // frames of the return scene run so far
+    bool shownAgain_ = false;  // the screen that asked has been loaded again
     // What the player had before the watch.
     nlohmann::ordered_json sharedState_;
     std::optional<LastMark> lastMark_;
@@ -74,7 +72,6 @@ private:
     int chosenNumber_ = 0, chosenDifficulty_ = 0, segmentDifficulty_ = 0;
     bool chosenCanStore_ = true;
     std::optional<Outcome> outcome_;
-    int watches_ = 0;
 };
 
 /// Wraps `backend` in the WatchBackend every run of the game uses; `out` points to it.

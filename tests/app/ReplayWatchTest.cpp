@@ -367,3 +367,16 @@ TEST(ReplayWatch, AWatchThatDoesNotReachTheRecordedResultSaysSo) {
     EXPECT_EQ(toasts.back().text, "回放与录制时的成绩不符");
     EXPECT_EQ(toasts.back().scene, "Score");
 }
+
+TEST(ReplayWatch, TheResultsOfAutoPlayOfferNoReplay) {
+    json autoPlay = PlayThenWatch();
+    autoPlay["state"]["isAutoPlay"] = true;
+    autoPlay["events"] = json::array();
+    autoPlay["probes"] = {{{"frame", 5}, {"inScene", "Score"}, {"object", "ReplayButton"}}};
+    SteppedRun run(autoPlay);
+    ASSERT_TRUE(run.ToResults(6));
+    const auto& probes = run.runner->report().objectProbes;
+    ASSERT_EQ(probes.size(), 1u);
+    EXPECT_TRUE(probes[0].entry.found);
+    EXPECT_FALSE(probes[0].entry.active) << "no replay of an auto play";
+}
