@@ -1,6 +1,7 @@
 #include "app/Replay.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -16,8 +17,6 @@ namespace {
 
 constexpr std::string_view kFormatName = "tovarin-replay";
 constexpr char kPhaseCodes[] = {'B', 'M', 'S', 'E', 'C'};  // in TouchPhase order
-
-nlohmann::ordered_json FloatJson(float v) { return engine::records::FloatToJson(v, nullptr); }
 
 /// A parse failure at `path`; carried up to ParseReplay, which adds the source name.
 struct Bad {
@@ -181,11 +180,90 @@ std::optional<Bad> ReadReplay(const nlohmann::json& doc, Replay& r) {
     return std::nullopt;
 }
 
-nlohmann::ordered_json KeysJson(const std::vector<engine::KeyCode>& keys) {
-    nlohmann::ordered_json list = nlohmann::ordered_json::array();
-    for (engine::KeyCode k : keys) list.push_back(std::string(engine::KeyCodeName(k)));
-    return list;
-}
+/// Writes the frames straight as text: a document tree of every frame's lists would cost an
+/// allocation per value, and the frames are nearly all of a replay.
+class FrameWriter {
+public:
+    explicit FrameWriter(std::string& out) : out_(out) {}
+
+    void Frame(const ReplayFrame& f) {
+        out_ += '[';
+        Number(f.stepNs);
+        out_ += ',';
+        Number(f.clock.milliseconds);
+        out_ += ',';
+        Float(f.clock.musicTime);
+        // The lists up to the last one that holds something.
+        const int lists = !f.appEvents.empty() ? 4 : !f.keysUp.empty() ? 3 : !f.keysDown.empty() ? 2 : !f.touches.empty() ? 1 : 0;
+        if (lists >= 1)
+            List(f.touches, [&](const ReplayTouch& t) {
+                out_ += '[';
+                Number(t.id);
+                out_ += ",\"";
+                out_ += kPhaseCodes[static_cast<int>(t.phase)];
+                out_ += "\",";
+                Float(t.position.x);
+                out_ += ',';
+                Float(t.position.y);
+                out_ += ']';
+            });
+        auto key = [&](engine::KeyCode k) { Name(engine::KeyCodeName(k)); };
+        if (lists >= 2) List(f.keysDown, key);
+        if (lists >= 3) List(f.keysUp, key);
+        if (lists >= 4)
+            List(f.appEvents, [&](const ReplayAppEvent& e) {
+                if (e.kind == ReplayAppEvent::Kind::Resized) {
+                    out_ += '[';
+                    Number(e.width);
+                    out_ += ',';
+                    Number(e.height);
+                    out_ += ']';
+                    return;
+                }
+                for (const auto& [kind, name] : kAppEventNames)
+                    if (kind == e.kind) Name(name);
+            });
+        out_ += ']';
+    }
+
+private:
+    template <class T, class Item>
+    void List(const std::vector<T>& items, Item item) {
+        out_ += ",[";
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            if (i > 0) out_ += ',';
+            item(items[i]);
+        }
+        out_ += ']';
+    }
+    template <class T>
+    void Number(T v) {
+        char buffer[24];
+        out_.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, v).ptr);
+    }
+    /// As the stored records write a float: the shortest text that reads back as it.
+    void Float(float v) {
+        if (!std::isfinite(v)) {
+            out_ += "null";  // never recorded; refused on reading, as JSON holds no such number
+            return;
+        }
+        char buffer[40];
+        auto printed = std::to_chars(buffer, buffer + sizeof buffer, v);
+        double nearest = 0;
+        std::from_chars(buffer, printed.ptr, nearest);
+        // Text -> double -> float rounds twice and, for a few floats, lands on a neighbour.
+        if (static_cast<float>(nearest) != v) printed = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(v));
+        out_.append(buffer, printed.ptr);
+    }
+    /// Names of keys and app events are plain letters and digits: nothing to escape.
+    void Name(std::string_view name) {
+        out_ += '"';
+        out_ += name;
+        out_ += '"';
+    }
+
+    std::string& out_;
+};
 
 engine::Error TooLarge(std::string_view sourceName, std::uintmax_t size) {
     return {std::string(sourceName) + ": the file holds " + std::to_string(size) + " bytes, more than any replay (" +
@@ -227,36 +305,18 @@ std::string ReplayToText(const Replay& r) {
     doc["screen"] = {r.screenWidth, r.screenHeight};
     doc["state"] = r.state;
     doc["result"] = r.result ? engine::ToJsonValue(*r.result) : nlohmann::ordered_json(nullptr);
-    nlohmann::ordered_json frames = nlohmann::ordered_json::array();
-    for (const ReplayFrame& f : r.frames) {
-        nlohmann::ordered_json row = {f.stepNs, f.clock.milliseconds, FloatJson(f.clock.musicTime)};
-        // The lists up to the last one that holds something.
-        const int lists = !f.appEvents.empty() ? 4 : !f.keysUp.empty() ? 3 : !f.keysDown.empty() ? 2 : !f.touches.empty() ? 1 : 0;
-        if (lists >= 1) {
-            nlohmann::ordered_json touches = nlohmann::ordered_json::array();
-            for (const ReplayTouch& t : f.touches)
-                touches.push_back({t.id, std::string(1, kPhaseCodes[static_cast<int>(t.phase)]), FloatJson(t.position.x),
-                                   FloatJson(t.position.y)});
-            row.push_back(std::move(touches));
-        }
-        if (lists >= 2) row.push_back(KeysJson(f.keysDown));
-        if (lists >= 3) row.push_back(KeysJson(f.keysUp));
-        if (lists >= 4) {
-            nlohmann::ordered_json app = nlohmann::ordered_json::array();
-            for (const ReplayAppEvent& e : f.appEvents) {
-                if (e.kind == ReplayAppEvent::Kind::Resized) {
-                    app.push_back({e.width, e.height});
-                    continue;
-                }
-                for (const auto& [kind, name] : kAppEventNames)
-                    if (kind == e.kind) app.push_back(std::string(name));
-            }
-            row.push_back(std::move(app));
-        }
-        frames.push_back(std::move(row));
+    doc["frames"] = nlohmann::ordered_json::array();
+    // The frames are the last member: the text ends "[]}", where they are written.
+    std::string text = doc.dump();
+    text.resize(text.size() - 2);
+    text.reserve(text.size() + r.frames.size() * 48 + 4);
+    FrameWriter writer(text);
+    for (std::size_t i = 0; i < r.frames.size(); ++i) {
+        if (i > 0) text += ',';
+        writer.Frame(r.frames[i]);
     }
-    doc["frames"] = std::move(frames);
-    return doc.dump() + "\n";
+    text += "]}\n";
+    return text;
 }
 
 std::string EncodeReplayFile(const Replay& replay) { return engine::GzipCompress(ReplayToText(replay)); }
