@@ -21,7 +21,7 @@
 #include "engine/core/HeadlessBackend.h"
 #include "state/StaticThings.h"
 
-std::size_t AllocationCount();
+std::size_t ThreadAllocationCount();
 
 namespace {
 
@@ -30,16 +30,19 @@ class CountedRecorder final : public engine::EngineService {
 public:
     explicit CountedRecorder(std::filesystem::path data) : recorder(std::move(data)) {}
     void OnStage(engine::FrameStage stage) override {
-        const std::size_t before = AllocationCount();
+        const std::size_t before = ThreadAllocationCount();  // the chart loads on a thread of its own
         const auto start = std::chrono::steady_clock::now();
         recorder.OnStage(stage);
         nanoseconds += std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
-        allocations += AllocationCount() - before;
+        const std::size_t made = ThreadAllocationCount() - before;
+        allocations += made;
+        if (made > 0) ++stagesThatAllocate;
     }
     void OnSceneLoaded(engine::Scene& scene) override { recorder.OnSceneLoaded(scene); }
 
     tovarin::app::ReplayRecorder recorder;
     std::size_t allocations = 0;
+    std::size_t stagesThatAllocate = 0;  // the recorder's calls (two a frame) that allocated
     std::int64_t nanoseconds = 0;
 };
 
@@ -72,6 +75,7 @@ void BM_RecorderFrame_DensePlay(benchmark::State& state) {
 
     const auto frames = static_cast<double>(counted.recorder.framesKept());
     state.counters["allocsPerFrame"] = static_cast<double>(counted.allocations) / frames;
+    state.counters["callsThatAllocate"] = static_cast<double>(counted.stagesThatAllocate);
     state.counters["recorderNsPerFrame"] = static_cast<double>(counted.nanoseconds) / frames;
     state.counters["framesKept"] = frames;
     state.counters["chartLoaded"] = ChartLoader::totalNotes > 0 ? 1 : 0;
