@@ -117,8 +117,7 @@ void ReplayWatcher::ApplyRecordedState() const {
 void ReplayWatcher::Begin() {
     ReplayWatch::active = true;
     ApplyRecordedState();  // before the play screen is built, which reads some of it
-    const Replay* replay = &replay_;
-    ChartLoader::replayClock = [this, replay] { return RecordedClock(*replay, backend_.frame()); };
+    ChartLoader::replayClock = [this] { return RecordedClock(replay_, backend_.frame()); };
     backend_.BeginWatch(replay_, []() -> std::optional<std::array<float, 4>> {
         if (!engine::Engine::HasCurrent()) return std::nullopt;
         const engine::GameObject* stop = engine::Engine::Current().activeScene().Find(kStopControl);
