@@ -14,9 +14,13 @@ struct PlayData {
     /// Kept in memory only: it describes the play just finished, and "LastMark.json" stays the
     /// small record its readers know.
     inline static std::vector<tovarin::JudgedHit> hits;
+    /// The audio offset setting `hits` were judged with (their offsets already include it), so
+    /// the offset they suggest stays the same once the setting has changed.
+    inline static int hitsOffset = 0;
 
     static void ResetStatics() {
         LM.reset();
         hits.clear();
+        hitsOffset = 0;
     }
 };

@@ -6,6 +6,7 @@
 #include "judge/JudgmentRules.h"
 #include "judge/PlayData.h"
 #include "state/SettingsRanges.h"
+#include "state/StaticThings.h"
 
 namespace tovarin {
 
@@ -76,10 +77,10 @@ TimingSummary SummarizeTiming(std::span<const JudgedHit> hits) {
     return s;
 }
 
-std::optional<int> SuggestedOffset(const TimingSummary& summary, int current) {
+std::optional<int> SuggestedOffset(const TimingSummary& summary, int played) {
     if (summary.hits < kOffsetSuggestionHits || std::abs(summary.mean) <= kOffsetSuggestionThreshold) return std::nullopt;
-    const int suggested = SettingsRanges::kOffset.Clamp(current + static_cast<int>(std::lround(summary.mean)));
-    if (suggested == current) return std::nullopt;
+    const int suggested = SettingsRanges::kOffset.Clamp(played + static_cast<int>(std::lround(summary.mean)));
+    if (suggested == played) return std::nullopt;
     return suggested;
 }
 
@@ -88,7 +89,12 @@ std::optional<int> SuggestedOffset(const TimingSummary& summary, int current) {
 void JudgedHitRecorder::Awake() {
     PlayData::hits.clear();
     PlayData::hits.reserve(kReserve);
-    id_ = JudgmentLog::AddListener([](const JudgmentEntry& e) { PlayData::hits.push_back(tovarin::HitOf(e)); });
+    PlayData::hitsOffset = StaticThings::offset;
+    id_ = JudgmentLog::AddListener([](const JudgmentEntry& e) {
+        PlayData::hits.push_back(tovarin::HitOf(e));
+        // The note pass reads the setting every frame; this is the value the entry was judged with.
+        PlayData::hitsOffset = StaticThings::offset;
+    });
 }
 
 void JudgedHitRecorder::OnDestroy() {

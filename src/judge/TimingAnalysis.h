@@ -86,15 +86,17 @@ struct TimingSummary {
 /// The timing of `hits`, in any order.
 [[nodiscard]] TimingSummary SummarizeTiming(std::span<const JudgedHit> hits);
 
-/// The audio offset the play suggests, from `current`: current + the rounded mean, within the
-/// setting's range. None for fewer than kOffsetSuggestionHits timed hits, a mean of at most
-/// kOffsetSuggestionThreshold ms either way, or when the range leaves the setting as it is.
-[[nodiscard]] std::optional<int> SuggestedOffset(const TimingSummary& summary, int current);
+/// The audio offset the play suggests: `played`, the setting the play was judged with, + the
+/// rounded mean, within the setting's range. None for fewer than kOffsetSuggestionHits timed
+/// hits, a mean of at most kOffsetSuggestionThreshold ms either way, or when the range leaves
+/// the setting as it was.
+[[nodiscard]] std::optional<int> SuggestedOffset(const TimingSummary& summary, int played);
 
 }  // namespace tovarin
 
 /// On the play scene: keeps every judgment of the play in PlayData::hits, from its first frame
-/// until the scene goes (the results screen reads them afterwards). Recording allocates nothing
+/// until the scene goes (the results screen reads them afterwards), and the audio offset they
+/// were judged with in PlayData::hitsOffset. Recording allocates nothing
 /// until the reserve is used up.
 class JudgedHitRecorder : public engine::Component {
 public:

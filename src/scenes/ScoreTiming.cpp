@@ -183,9 +183,16 @@ private:
             }
         if (auto* end = songEnd.Get()) end->SetText(Clock(t.songLength));
 
-        suggested_ = StaticThings::isAutoPlay ? std::nullopt : SuggestedOffset(t, StaticThings::offset);
+        // From the setting the play was judged with: once applied, the page shown again (after
+        // watching the play's replay) offers nothing more.
+        const std::optional<int> suggested =
+            StaticThings::isAutoPlay ? std::nullopt : SuggestedOffset(t, PlayData::hitsOffset);
+        const bool applied = suggested && *suggested == StaticThings::offset;
+        suggested_ = applied ? std::nullopt : suggested;
         ShowApply(suggested_.has_value());
-        if (suggested_) {
+        if (applied) {
+            Say("音频延迟已按本局调整为 " + SignedMs(*suggested));
+        } else if (suggested_) {
             Say(std::string(t.mean > 0 ? "平均偏晚 " : "平均偏早 ") + OneDecimal(std::abs(t.mean), false) + " ms：音频延迟 " +
                 SignedMs(StaticThings::offset) + " → " + SignedMs(*suggested_));
         } else if (StaticThings::isAutoPlay) {

@@ -123,6 +123,15 @@ TEST(ScoreTiming, ApplyingStoresTheSumOnlyOnceConfirmed) {
         EXPECT_EQ(StaticThings::offset, c.applied);
         EXPECT_EQ(StoredOffset(w.dataFolder()), c.applied);
         EXPECT_FALSE(Shown(w, "ApplyOffset")) << "the play's mean is applied once";
+
+        // The results shown again for the same play (as after watching its replay) read the new
+        // setting: the play still suggests what was applied, and nothing more is offered.
+        w.Reopen();
+        ASSERT_EQ(StaticThings::offset, c.applied);
+        w.Click("TimingButton");
+        EXPECT_FALSE(Shown(w, "ApplyOffset"));
+        EXPECT_NE(w.TextOf("Advice").find("已按本局调整"), std::string::npos) << w.TextOf("Advice");
+        EXPECT_EQ(StoredOffset(w.dataFolder()), c.applied);
     }
 }
 

@@ -78,6 +78,7 @@ ScoreWorld::ScoreWorld(Play play) : SceneProbe("tovarin-score"), play_(std::move
 void ScoreWorld::Apply() {
     PlayData::LM = play_.result;
     PlayData::hits = play_.hits;
+    PlayData::hitsOffset = play_.offset;
     StaticThings::chosenSongID = play_.song;
     StaticThings::difficulty = play_.difficulty;
     StaticThings::songLevel = play_.level;

@@ -35,7 +35,7 @@ struct Play {
     std::optional<Save> save;        ///< stored under "save"; none = first run
     int width = 1280, height = 720;
     std::vector<tovarin::JudgedHit> hits;  ///< the play's judgments (PlayData::hits)
-    int offset = 0;                        ///< the audio offset in "Settings.json"
+    int offset = 0;                        ///< the audio offset in "Settings.json", the play judged with it
 
     Play& Result(LastMark m) { result = std::move(m); return *this; }
     Play& Song(int s, int d, float l) { song = s, difficulty = d, level = l; return *this; }
