@@ -1,7 +1,7 @@
 // Replay recording: the size of one minute of dense play as plain text (the form earlier builds
 // stored) and as the compressed file, the time each takes to make, the time to read a file back,
-// and the time the results screen spends keeping it (the file made, written atomically into a
-// folder that already holds 50 replays, and the folder pruned).
+// and the time keeping it takes the recorder's worker when the results screen opens (the file
+// made, written atomically into a folder that already holds 50 replays, and the folder pruned).
 //
 // Dense play, at 120 frames a second: two fingers held down and sliding all the time (a Moved
 // touch every frame) and taps at 12 a second, each four frames long (Began, two Stationary,
@@ -95,7 +95,7 @@ void BM_ReplayKeptAtTheResultsScreen(benchmark::State& state) {
         (void)tovarin::replays::Store(folder, 1'000'000 + i, r.chart, r.difficulty, 1000 + i, file);
     std::int64_t at = 2'000'000;
     for (auto _ : state) {
-        // As at the results screen: the file made from the recording, then stored and pruned.
+        // As the worker does at the results screen: the file made, then stored and pruned.
         auto stored = tovarin::replays::Store(folder, ++at, r.chart, r.difficulty, 500,
                                               tovarin::app::EncodeReplayFile(r));
         if (!stored) state.SkipWithError(stored.error().c_str());

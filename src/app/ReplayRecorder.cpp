@@ -44,8 +44,13 @@ void ReplayRecorder::OnSceneLoaded(engine::Scene& scene) {
     }
     recording_ = false;
     armed_ = scene.name() == kPlayScene;
-    // A new play: the results screen offers no replay unless this one is kept.
-    if (armed_ && !ReplayWatch::active) ReplayWatch::lastPlayReplay.reset();
+    // A new play: the results screen offers no replay unless this one is kept (a store of an
+    // earlier play still in flight is kept, but not offered for this one).
+    if (armed_ && !ReplayWatch::active) {
+        ReplayWatch::lastPlayReplay.reset();
+        ReplayWatch::lastPlayStoreFailed = false;
+        awaited_ = 0;
+    }
 }
 
 void ReplayRecorder::BeginRecording(engine::Engine& eng) {
@@ -62,6 +67,7 @@ void ReplayRecorder::BeginRecording(engine::Engine& eng) {
     touchEnds_.clear();
     touchEnds_.reserve(kFramesBeforeTheChart);
     recording_ = true;
+    store_.Start();  // during the play's start-up wait rather than in the results frame
 }
 
 void ReplayRecorder::ReserveForChart(const engine::Engine& eng, const ChartLoader& loader) {
@@ -79,6 +85,7 @@ void ReplayRecorder::OnStage(engine::FrameStage stage) {
     if (!engine::Engine::HasCurrent()) return;
     engine::Engine& eng = engine::Engine::Current();
     if (stage == engine::FrameStage::BeginFrame) {
+        Collect();
         // The step in whole nanoseconds, as the engine advanced its unscaled time.
         const auto now = static_cast<std::int64_t>(std::llround(eng.time().unscaledTime * 1e9));
         stepNs_ = now - lastUnscaledNs_;
@@ -130,17 +137,8 @@ void ReplayRecorder::KeepFrame(engine::Engine& eng) {
 
 Replay ReplayRecorder::recording() const {
     Replay r = replay_;
-    GiveFramesTheirTouches(r);
+    GiveFramesTheirTouches(r, touches_, touchEnds_);
     return r;
-}
-
-void ReplayRecorder::GiveFramesTheirTouches(Replay& r) const {
-    std::size_t begin = 0;
-    for (std::size_t i = 0; i < r.frames.size() && i < touchEnds_.size(); ++i) {
-        const auto first = touches_.begin() + static_cast<std::ptrdiff_t>(begin);
-        r.frames[i].touches.assign(first, touches_.begin() + static_cast<std::ptrdiff_t>(touchEnds_[i]));
-        begin = touchEnds_[i];
-    }
 }
 
 void ReplayRecorder::Finish() {
@@ -148,21 +146,32 @@ void ReplayRecorder::Finish() {
     if (replay_.chartHash.empty() || !PlayData::LM) return;  // the chart never loaded: nothing was played
     replay_.result = PlayData::LM;
     replay_.recordedAtMs = NowMsSinceEpoch();
-    GiveFramesTheirTouches(replay_);
-    auto stored = replays::Store(folder(), replay_.recordedAtMs, replay_.chart, replay_.difficulty,
-                                 replay_.result->scoreint, EncodeReplayFile(replay_));
-    if (stored) {
-        lastStored_ = *stored;
-        ReplayWatch::lastPlayReplay = *stored;
-        lastError_.clear();
-    } else {
-        lastError_ = stored.error();
-        engine::Log::Error("cannot keep the replay of this play: " + lastError_);
+    awaited_ = store_.Submit({folder(), std::move(replay_), std::move(touches_), std::move(touchEnds_)});
+}
+
+void ReplayRecorder::Collect() {
+    for (ReplayStore::Done& done : store_.TakeFinished()) {
+        if (done.stored) {
+            lastStored_ = done.stored;
+            lastError_.clear();
+        } else {
+            lastError_ = done.error;
+            engine::Log::Error("cannot keep the replay of this play: " + lastError_);
+        }
+        if (done.id != awaited_) continue;  // an earlier play's, finished after a new play began
+        awaited_ = 0;
+        if (done.stored) ReplayWatch::lastPlayReplay = *done.stored;
+        else ReplayWatch::lastPlayStoreFailed = true;
     }
 }
 
+void ReplayRecorder::WaitForStores() {
+    store_.WaitUntilIdle();
+    Collect();
+}
+
 void ReplayRecorder::Release() {
-    replay_.frames = {};
+    replay_ = Replay{};
     touches_ = {};
     touchEnds_ = {};
 }

@@ -5,8 +5,10 @@
 // at the scene's first frame, and at the end of every frame keeps the frame's step, input, the
 // focus, suspension and resize events that reached the game, and the play-clock reading. When
 // the play scene gives way to the results screen ("Score"), the play was finished: the
-// recording is written there (and pruned). A play left any other way (back to the selection,
-// quit) is not kept.
+// recording is handed to a worker thread that writes it there (and prunes), so the results
+// screen opens without waiting; once it is kept, ReplayWatch::lastPlayReplay names it (or
+// ReplayWatch::lastPlayStoreFailed tells that it could not be). A play left any other way (back
+// to the selection, quit) is not kept. At quit the recorder waits for a store in flight.
 //
 // It reads what the frame step already holds and changes nothing, so it cannot alter a
 // judgment.
@@ -14,11 +16,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/Replay.h"
+#include "app/ReplayStore.h"
 #include "engine/core/Engine.h"
 
 namespace tovarin::app {
@@ -30,6 +34,14 @@ public:
 
     void OnStage(engine::FrameStage stage) override;
     void OnSceneLoaded(engine::Scene& scene) override;
+    void OnQuit() override { WaitForStores(); }
+
+    /// Blocks until every replay handed to the worker is kept (or failed) and makes the outcome
+    /// known as the next frame would. Scenario runs call it after each frame so that they run
+    /// the same on any machine.
+    void WaitForStores();
+    /// Runs on the worker before each store (tests hold a store in flight with it).
+    void SetBeforeEachStore(std::function<void()> hook) { store_.SetBeforeEachStore(std::move(hook)); }
 
     /// The replay file of the last finished play, once stored.
     [[nodiscard]] const std::optional<std::filesystem::path>& lastStored() const { return lastStored_; }
@@ -46,8 +58,9 @@ private:
     /// Room for the whole play, once the chart's length is known.
     void ReserveForChart(const engine::Engine& eng, const ChartLoader& loader);
     void KeepFrame(engine::Engine& eng);
-    void GiveFramesTheirTouches(Replay& r) const;
     void Finish();
+    /// Takes the outcome of the stores the worker has finished.
+    void Collect();
     void Release();
 
     std::filesystem::path dataFolder_;
@@ -62,6 +75,8 @@ private:
     bool resizedBetweenFrames_ = false;
     std::optional<std::filesystem::path> lastStored_;
     std::string lastError_;
+    ReplayStore store_;
+    std::uint64_t awaited_ = 0;  // the store whose outcome the results screen waits for
 };
 
 }  // namespace tovarin::app

@@ -372,6 +372,8 @@ bool ScenarioRunner::Step() {
     if (!started_ && !Start()) return false;
     if (stopped_) return false;
     runtime_->engine().Frame();
+    if (setup_.waitForReplayStores)
+        if (auto* recorder = runtime_->engine().GetService<ReplayRecorder>()) recorder->WaitForStores();
     AfterFrame();
     return !stopped_;
 }

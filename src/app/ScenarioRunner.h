@@ -60,6 +60,11 @@ struct ScenarioSetup {
     std::function<void(std::int64_t frame, std::vector<engine::InputEvent>& out)> input;
     /// Paces the virtual clock to real time (a replay watched in the window).
     bool realTime = false;
+    /// After each frame, waits for a replay being stored on the recorder's worker (see
+    /// ReplayRecorder), so that the next frame sees it kept whatever the machine's speed, as
+    /// if it had been stored in the frame it was handed over. Tests of a store in flight turn
+    /// it off.
+    bool waitForReplayStores = true;
     /// Where the run's sound goes; empty keeps the silent device on the virtual clock.
     std::function<std::unique_ptr<engine::AudioDevice>()> makeAudioDevice;
 };

@@ -10,15 +10,33 @@
 #include "scenes/ScreenKit.h"
 #include "scenes/SongChooseArt.h"
 #include "state/ReplayWatch.h"
+#include "state/StaticThings.h"
 
 namespace tovarin::scenes {
 namespace {
 
-/// Shows the control only when the replay is kept: the recorder stores it once this screen is
-/// built, before its first frame.
+constexpr float kFailedToastSeconds = 3;
+
+/// Shows the control once the replay is kept: the recorder's worker stores it while this screen
+/// opens, so it may come some frames after the first. A store that failed is told once.
 class ShowWhenKept final : public engine::Component {
 public:
-    void Start() override { gameObject().SetActive(ReplayWatch::lastPlayReplay.has_value()); }
+    engine::Handle<engine::GameObject> control;
+
+    void Start() override { Follow(); }
+    void Update() override { Follow(); }
+
+private:
+    void Follow() {
+        const bool kept = ReplayWatch::lastPlayReplay.has_value();
+        if (engine::GameObject* c = control.Get(); c && c->activeSelf() != kept) c->SetActive(kept);
+        if (!ReplayWatch::lastPlayStoreFailed || told_) return;
+        told_ = true;
+        if (engine::GameObject* g = scene().Find("GameController"))
+            if (auto* state = g->GetComponent<StaticThings>()) state->SendMessage("本次回放未能保存", kFailedToastSeconds);
+    }
+
+    bool told_ = false;
 };
 
 }  // namespace
@@ -32,7 +50,9 @@ void AddReplayControl(engine::Scene& s, engine::GameObject& canvas, engine::Game
         if (ReplayWatch::lastPlayReplay) ReplayWatch::request = ReplayWatch::Request{*ReplayWatch::lastPlayReplay, "Score", {}, 0};
     });
     FollowResultsPanel(control, results, kReplayControlAt);
-    control.AddComponent<ShowWhenKept>();
+    // On the canvas: a component on the hidden control would not run.
+    canvas.AddComponent<ShowWhenKept>().control = &control;
+    control.SetActive(ReplayWatch::lastPlayReplay.has_value());
 }
 
 }  // namespace tovarin::scenes

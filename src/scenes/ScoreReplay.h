@@ -1,8 +1,9 @@
 #pragma once
 // The results screen's "watch replay" control, "ReplayButton": beside the timing control at
 // the bottom of the results panel (it follows the panel's place and fade), shown once the
-// replay of the play just finished is kept (ReplayWatch::lastPlayReplay; none after auto play
-// or a failed store). It asks for a watch of that replay that returns to this screen.
+// replay of the play just finished is kept (ReplayWatch::lastPlayReplay, stored by a worker
+// while the screen opens; none after auto play). A failed store is told with a toast. The
+// control asks for a watch of that replay that returns to this screen.
 
 #include "engine/core/Vector.h"
 

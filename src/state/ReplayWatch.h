@@ -28,9 +28,12 @@ struct ReplayWatch {
     /// The difficulty in focus on the selection screen when it asked for the watch, for the
     /// screen to open on when it is shown again.
     inline static std::optional<int> selectionDifficulty;
-    /// The replay file of the play just finished, once stored; none after a play that records
-    /// none (auto play, a failed store).
+    /// The replay file of the play just finished, once stored (a worker stores it while the
+    /// results screen opens); none before that and after a play that records none (auto play,
+    /// a failed store).
     inline static std::optional<std::filesystem::path> lastPlayReplay;
+    /// The replay of the play just finished could not be stored (the results screen says so).
+    inline static bool lastPlayStoreFailed = false;
 
     static void ResetStatics() {
         request.reset();
@@ -38,5 +41,6 @@ struct ReplayWatch {
         returning = false;
         selectionDifficulty.reset();
         lastPlayReplay.reset();
+        lastPlayStoreFailed = false;
     }
 };

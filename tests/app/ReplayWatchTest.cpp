@@ -4,15 +4,20 @@
 // to the results as they were shown and changes nothing in the data folder; the selection
 // screen offers the best kept replay of the chart in focus and returns to the same focus; the
 // stop control ends a watch midway with the player's settings back; a damaged or mismatched
-// replay is refused where the player is.
+// replay is refused where the player is. The replay is stored by a worker while the results
+// open: "watch replay" shows only once it is kept, a failed store is told, and a store in
+// flight is finished before the game quits.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <map>
+#include <thread>
 #include <set>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -22,6 +27,7 @@
 
 #include "app/Replay.h"
 #include "app/ReplayPlayer.h"
+#include "app/ReplayRecorder.h"
 #include "app/ReplayWatcher.h"
 #include "app/ScenarioObjects.h"
 #include "app/ScenarioRunner.h"
@@ -119,10 +125,12 @@ struct SteppedRun {
     std::function<void(std::vector<engine::InputEvent>&)> extra;
     std::unique_ptr<ScenarioRunner> runner;
 
-    explicit SteppedRun(const json& scenario, fs::path folder = FixtureData()) : data(std::move(folder)) {
+    explicit SteppedRun(const json& scenario, fs::path folder = FixtureData(), bool waitForReplayStores = true)
+        : data(std::move(folder)) {
         auto parsed = tovarin::app::ParseScenario(scenario.dump(), "watch test");
         EXPECT_TRUE(parsed.ok()) << parsed.error();
         tovarin::app::ScenarioSetup setup = Setup(data);
+        setup.waitForReplayStores = waitForReplayStores;
         setup.input = [this](std::int64_t, std::vector<engine::InputEvent>& out) {
             if (extra) extra(out);
         };
@@ -131,6 +139,7 @@ struct SteppedRun {
     }
     [[nodiscard]] std::string scene() { return runner->engine().activeScene().name(); }
     [[nodiscard]] ReplayWatcher& watcher() { return *runner->engine().GetService<ReplayWatcher>(); }
+    [[nodiscard]] tovarin::app::ReplayRecorder& recorder() { return *runner->engine().GetService<tovarin::app::ReplayRecorder>(); }
     /// Steps until `done` holds after a frame; false when the run stopped first.
     bool StepUntil(const std::function<bool()>& done) {
         for (;;) {
@@ -379,4 +388,80 @@ TEST(ReplayWatch, TheResultsOfAutoPlayOfferNoReplay) {
     ASSERT_EQ(probes.size(), 1u);
     EXPECT_TRUE(probes[0].entry.found);
     EXPECT_FALSE(probes[0].entry.active) << "no replay of an auto play";
+}
+
+namespace {
+
+/// The play of PlayThenWatch without the tap on "watch replay".
+json PlayToResults() {
+    json scenario = PlayThenWatch();
+    scenario["events"].erase(scenario["events"].size() - 1);
+    scenario.erase("until");
+    return scenario;
+}
+
+bool ReplayControlShown() {
+    engine::GameObject* g = engine::Engine::Current().activeScene().FindIncludingInactive("ReplayButton");
+    return g && g->activeInHierarchy();
+}
+
+/// Holds the recorder's worker before its store until opened (at the latest when it goes).
+struct Gate {
+    std::promise<void> open;
+    std::shared_future<void> opened = open.get_future().share();
+    bool isOpen = false;
+    void Open() {
+        if (!isOpen) open.set_value();
+        isOpen = true;
+    }
+    ~Gate() { Open(); }
+};
+
+}  // namespace
+
+TEST(ReplayStore, WatchReplayIsOfferedOnlyOnceTheWorkerHasKeptTheReplay) {
+    SteppedRun run(PlayToResults(), FixtureData(), false);
+    Gate gate;
+    run.recorder().SetBeforeEachStore([opened = gate.opened] { opened.wait(); });
+    ASSERT_TRUE(run.ToResults(10));
+    EXPECT_FALSE(ReplayControlShown()) << "shown before the replay is kept";
+    EXPECT_FALSE(ReplayWatch::lastPlayReplay);
+    EXPECT_TRUE(tovarin::replays::List(run.data / "replays").empty());
+
+    gate.Open();
+    run.recorder().WaitForStores();
+    ASSERT_TRUE(ReplayWatch::lastPlayReplay);
+    EXPECT_TRUE(fs::exists(*ReplayWatch::lastPlayReplay));
+    run.runner->Step();
+    EXPECT_TRUE(ReplayControlShown());
+    EXPECT_TRUE(run.runner->report().toasts.empty());
+}
+
+TEST(ReplayStore, AStoreThatFailsOffersNoReplayAndSaysSo) {
+    const fs::path data = FixtureData();
+    std::ofstream(data / "replays") << "a file where the folder should be";
+    SteppedRun run(PlayToResults(), data);
+    ASSERT_TRUE(run.ToResults(10));
+    EXPECT_FALSE(ReplayControlShown());
+    EXPECT_FALSE(ReplayWatch::lastPlayReplay);
+    const auto& toasts = run.runner->report().toasts;
+    ASSERT_EQ(toasts.size(), 1u);
+    EXPECT_EQ(toasts[0].text, "本次回放未能保存");
+    EXPECT_EQ(toasts[0].scene, "Score");
+}
+
+TEST(ReplayStore, AStoreInFlightIsFinishedBeforeTheGameQuits) {
+    SteppedRun run(PlayToResults(), FixtureData(), false);
+    // Slower than the quit that follows, so a quit that did not wait would leave no file.
+    run.recorder().SetBeforeEachStore([] { std::this_thread::sleep_for(std::chrono::milliseconds(300)); });
+    ASSERT_TRUE(run.ToResults(1));
+    EXPECT_TRUE(tovarin::replays::List(run.data / "replays").empty());
+    run.runner.reset();  // the game shuts down with the store in flight
+
+    const auto kept = tovarin::replays::List(run.data / "replays");
+    ASSERT_EQ(kept.size(), 1u);
+    auto replay = tovarin::app::LoadReplayFile(kept[0].path.string());
+    ASSERT_TRUE(replay.ok()) << replay.error();
+    EXPECT_EQ(replay->chart, "Steady");
+    EXPECT_GT(replay->frames.size(), 1000u);
 }
