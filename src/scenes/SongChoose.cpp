@@ -62,6 +62,12 @@ constexpr Color kPanelCard = kCard.WithAlpha(0.82f);
 constexpr int kBackdropLayer = 8;
 constexpr std::array<const char*, 5> kDifficultyNames{"EASY", "NORMAL", "ULTRA", "EXTREME", "NEO"};
 
+/// A one-line name that shrinks to `minSize` when longer than its box, then ends with "…".
+void FitToBox(engine::Text& text, int minSize) {
+    text.minFontSize = minSize;
+    text.horizontalOverflow = engine::HorizontalWrapMode::Ellipsis;
+}
+
 /// A box of `size` whose left edge's middle is `at` from the parent's centre (a left-aligned line).
 UIBox LeftAt(Vector2 at, Vector2 size) { return At(at, size).WithPivot(Anchor::Left); }
 
@@ -90,7 +96,9 @@ std::shared_ptr<const engine::Template> MakeTile(std::shared_ptr<const Art> art)
     t->name = "Triangle";
     t->build = [art](GameObject& root) {
         Scene& s = root.scene();
-        constexpr float plateWidth = 2.5f, plateHeight = 0.9f, plateX = Art::kTileWidth / 2 - 0.15f + plateWidth / 2;
+        const TileTextPlan plan = PlanTileText();
+        constexpr float plateWidth = TileTextPlan::plateWidth, plateHeight = TileTextPlan::plateHeight;
+        const float plateX = plan.plateX;
         auto& collider = root.AddComponent<engine::BoxCollider>();
         const float left = -Art::kTileWidth / 2, right = plateX + plateWidth / 2 + 0.6f;
         collider.center = {(left + right) / 2, 0, 0};
@@ -111,16 +119,15 @@ std::shared_ptr<const engine::Template> MakeTile(std::shared_ptr<const Art> art)
 
         GameObject& text = engine::CreateUIObject(s, "Text", &root.transform());
         text.transform().SetLocalScale({0.01f, 0.01f, 0.01f});
-        const float x0 = (plateX - plateWidth / 2) * 100 + 34;  // canvas units from the tile centre
-        auto& title = Label(UIObject(s, "SongTitle", text.transform(), At({x0, 2}, {170, 34}).WithPivot(Anchor::BottomLeft)),
-                            "", 26, TextAnchor::LowerLeft, Color::Black());
+        auto& title = Label(UIObject(s, "SongTitle", text.transform(), plan.title), "", 26, TextAnchor::LowerLeft, Color::Black());
         title.bold = true;
-        auto& composer = Label(UIObject(s, "Composer", text.transform(), At({x0, -4}, {170, 26}).WithPivot(Anchor::TopLeft)),
-                               "", 18, TextAnchor::UpperLeft, Color::Black());
-        auto& level = Label(UIObject(s, "Level", text.transform(), At({(plateX + plateWidth / 2) * 100 - 36, 0}, {60, 40})), "", 28,
-                            TextAnchor::MiddleCenter, Color{0.1f, 0.16f, 0.3f, 1});
+        FitToBox(title, 18);
+        auto& composer = Label(UIObject(s, "Composer", text.transform(), plan.composer), "", 18, TextAnchor::UpperLeft, Color::Black());
+        FitToBox(composer, 14);
+        auto& level = Label(UIObject(s, "Level", text.transform(), plan.level), "", 28, TextAnchor::MiddleCenter,
+                            Color{0.1f, 0.16f, 0.3f, 1});
         level.bold = true;
-        auto& rank = Picture(UIObject(s, "Rank", text.transform(), At({(plateX + plateWidth / 2) * 100 + 34, 0}, {56, 56})), art->rankD,
+        auto& rank = Picture(UIObject(s, "Rank", text.transform(), plan.rank), art->rankD,
                              Color{1, 1, 1, 0});
 
         auto& tile = root.AddComponent<ChosenTriangle>();
@@ -203,11 +210,14 @@ void BuildPanel(Scene& s, GameObject& ui, const Art& art, Chosen& chosen, SongSc
     auto& title = Label(UIObject(s, "SongName", p, LeftAt({-280, -52}, {420, 44})), "", 34,
                         TextAnchor::MiddleLeft);
     title.bold = true;
+    FitToBox(title, 24);
     chosen.songText = &title;
     chosen.composerText = &Label(UIObject(s, "SongMusicians", p, LeftAt({-280, -90}, {420, 28})), "", 22,
           TextAnchor::MiddleLeft, kDim);
+    FitToBox(*chosen.composerText, 16);
     chosen.ChartText = &Label(UIObject(s, "Mapper", p, LeftAt({-280, -120}, {420, 24})), "", 17,
           TextAnchor::MiddleLeft, kDim);
+    FitToBox(*chosen.ChartText, 13);
     GameObject& diff = UIObject(s, "Difficulty", p, At({222, -84}, {116, 116}));
     chosen.Diff = &Picture(diff, art.badge);
     auto& level = Label(UIObject(s, "DiffiText", diff.transform(), At({0, 10}, {110, 34})), "", 25, TextAnchor::MiddleCenter);
@@ -342,7 +352,9 @@ void BuildOverlay(Scene& s, GameObject& canvas, const Art& art, SongChooseLayout
     picture.AddComponent<CoverPicture>();
     chosen.PanelTitle = &Label(UIObject(s, "TitleOfSong", loading.transform(), At({0, -165}, {900, 56})), "", 44, TextAnchor::MiddleCenter);
     chosen.PanelTitle->bold = true;
+    FitToBox(*chosen.PanelTitle, 30);
     chosen.PanelIlluster = &Label(UIObject(s, "Illuster", loading.transform(), At({0, -210}, {900, 30})), "", 22, TextAnchor::MiddleCenter, kDim);
+    FitToBox(*chosen.PanelIlluster, 16);
     GameObject& ring = UIObject(s, "Ring", loading.transform(), Pinned(Anchor::BottomRight, {-40, 40}, {72, 72}));
     auto& progress = ring.AddComponent<HollowTriangleProgress>();
     progress.raycastTarget = false;

@@ -14,6 +14,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "scenes/PlayingHud.h"
+#include "scenes/SongChooseArt.h"
 #include "select/HollowTriangleProgress.h"
 
 namespace tovarin::scenes {
@@ -22,6 +23,10 @@ namespace {
 /// The focused tile's local place in the wheel (ChosenTriangle).
 constexpr engine::Vector3 kFocusPlace{3, 0, 3};
 constexpr float kTileHeight = 1.4f;
+/// How far apart the unfocused tiles stand, and how far behind the focused one (ChosenTriangle).
+constexpr float kSpacing = 1.5f, kBehind = 4;
+/// The focused tile's height on tall screens, in canvas units, as near as whole tiles allow.
+constexpr float kTallFocusTile = 170;
 constexpr float kMargin = 24;
 /// Height kept above the panel on tall screens for the coin counter, at corner scale 1.
 constexpr float kCornerBand = 40;
@@ -29,7 +34,24 @@ constexpr float kDegrees = 3.14159265f / 180.0f;
 
 }  // namespace
 
-SongChoosePlacement PlaceSongChoose(int width, int height) {
+float WholeTilesShare(float areaHeight, float fieldOfView) {
+    // With the focused tile a share h of the area high, it stands at distance
+    // D = kTileHeight / (t h) from the camera (t: the view's height at distance 1), the others
+    // kBehind further, kSpacing apart: (kSpacing / (t (D + kBehind))) of the area from one to
+    // the next. k tiles each side with the edges halfway to the next: that step is 1 / (2k + 1).
+    const float t = 2 * std::tan(fieldOfView * 0.5f * kDegrees);
+    float best = 0.2f, bestMiss = 1e30f;
+    for (int k = 2; k <= 12; ++k) {
+        const float rest = kSpacing * static_cast<float>(2 * k + 1) - kBehind * t;
+        if (rest <= 0) continue;
+        const float share = kTileHeight / rest;
+        const float miss = std::fabs(share * areaHeight - kTallFocusTile);
+        if (miss < bestMiss) best = share, bestMiss = miss;
+    }
+    return best;
+}
+
+SongChoosePlacement PlaceSongChoose(int width, int height, float fieldOfView) {
     SongChoosePlacement p;
     const float w = static_cast<float>(std::max(1, width));
     const float h = static_cast<float>(std::max(1, height));
@@ -53,11 +75,30 @@ SongChoosePlacement PlaceSongChoose(int width, int height) {
         const float rw = cw - 2 * kMargin, rh = top - band - 2 * kMargin;
         p.panelScale = std::min(rw / kPanelSize.x, rh / kPanelSize.y);
         p.panelCentre = {cw / 2, ch - band - (top - band) / 2};
-        // The wheel's camera covers the part below the panel.
-        p.cameraRect = {0, 0, 1, 0.5f};
+        // The wheel's camera covers the part below the panel, a margin clear of it, so no tile
+        // is drawn under the panel.
+        const float panelBottom = p.panelCentre.y - kPanelSize.y / 2 * p.panelScale;
+        const float area = std::max(0.05f, (panelBottom - kMargin) / ch);
+        p.cameraRect = {0, 0, 1, area};
         p.focusX = 0.56f;
-        p.focusShare = 0.15f;
+        p.focusShare = WholeTilesShare(area * ch, fieldOfView);
     }
+    return p;
+}
+
+TileTextPlan PlanTileText() {
+    TileTextPlan p;
+    // The plate starts a little inside the picture's right edge.
+    p.plateX = SongChooseArt::kTileWidth / 2 - 0.15f + TileTextPlan::plateWidth / 2;
+    const float plateLeft = (p.plateX - TileTextPlan::plateWidth / 2) * 100;
+    const float plateRight = (p.plateX + TileTextPlan::plateWidth / 2) * 100;
+    constexpr float inset = 34, levelWidth = 60, gap = 8;
+    const float levelLeft = plateRight - 6 - levelWidth;
+    const float textWidth = levelLeft - gap - (plateLeft + inset);
+    p.title = At({plateLeft + inset, 2}, {textWidth, 34}).WithPivot(Anchor::BottomLeft);
+    p.composer = At({plateLeft + inset, -4}, {textWidth, 26}).WithPivot(Anchor::TopLeft);
+    p.level = At({levelLeft + levelWidth / 2, 0}, {levelWidth, 40});
+    p.rank = At({plateRight + 34, 0}, {56, 56});
     return p;
 }
 
@@ -70,7 +111,8 @@ void SongChooseLayout::LateUpdate() {
 void SongChooseLayout::Apply() {
     width_ = engine::Screen::width();
     height_ = engine::Screen::height();
-    const SongChoosePlacement p = PlaceSongChoose(width_, height_);
+    engine::Camera* cam = camera.Get();
+    const SongChoosePlacement p = cam ? PlaceSongChoose(width_, height_, cam->fieldOfView) : PlaceSongChoose(width_, height_);
     for (const auto& s : scalers)
         if (auto* scaler = s.Get()) scaler->matchWidthOrHeight = p.matchWidthOrHeight;
 
@@ -86,7 +128,6 @@ void SongChooseLayout::Apply() {
         if (auto* rt = c.Get()) rt->transform().SetLocalScale({p.cornerScale, p.cornerScale, 1});
 
     // The wheel: the focused tile at its viewport point, as tall as its share of the screen.
-    engine::Camera* cam = camera.Get();
     engine::Transform* pool = wheel.Get();
     if (!cam || !pool) return;
     cam->rect = p.cameraRect;

@@ -3,7 +3,8 @@
 //
 // Wide screens (landscape): the information panel fills the left half and the wheel stands on
 // the right half. Tall screens (portrait phones): the panel fills the upper part and the wheel
-// stands below it, still right of the middle, since swipes only count on the right half.
+// stands in its own area below it (its camera drawing nothing higher), still right of the
+// middle, since swipes only count on the right half.
 // The panel is designed at a fixed size (kPanelSize canvas units) and scaled to its region;
 // controls of the "Canvas" overlay that belong to it (play button, buy button) follow it, and
 // the arrows follow the wheel's focus.
@@ -17,6 +18,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Vector.h"
 #include "engine/render/Rect.h"
+#include "scenes/UiBuild.h"
 
 namespace engine {
 class Camera;
@@ -54,8 +56,24 @@ inline constexpr engine::Vector2 kPanelSize{600, 700};
 /// The canvas reference resolution of the selection screen.
 inline constexpr engine::Vector2 kSongChooseReference{1280, 720};
 
-/// The placement for a screen of `width` × `height` pixels.
-[[nodiscard]] SongChoosePlacement PlaceSongChoose(int width, int height);
+/// The placement for a screen of `width` × `height` pixels, for a wheel camera of
+/// `fieldOfView` degrees (vertical).
+[[nodiscard]] SongChoosePlacement PlaceSongChoose(int width, int height, float fieldOfView = 40);
+
+/// The focused tile's share of a wheel area `areaHeight` canvas units high such that, at rest,
+/// a whole number of tiles stands each side of the focus and the area's edges fall between
+/// tiles (none is cut), the focused tile as near its usual size as that allows.
+[[nodiscard]] float WholeTilesShare(float areaHeight, float fieldOfView);
+
+/// A tile's plate (world units, beside the picture) and its texts' boxes in the tile's text
+/// canvas (100 units to a world unit, centred on the tile). The title and composer end short
+/// of the level, so a long name shrinks and is cut there instead of running under it.
+struct TileTextPlan {
+    static constexpr float plateWidth = 2.8f, plateHeight = 0.9f;
+    float plateX = 0;  ///< the plate's centre
+    UIBox title, composer, level, rank;
+};
+[[nodiscard]] TileTextPlan PlanTileText();
 
 /// On the canvas "Canvas": applies PlaceSongChoose whenever the screen size changes.
 class SongChooseLayout final : public engine::Component {

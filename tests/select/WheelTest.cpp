@@ -10,6 +10,10 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/HeadlessBackend.h"
 #include "engine/core/Scene.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "scenes/SongChooseArt.h"
 #include "select/Chosen.h"
 #include "select/ChosenTriangle.h"
 #include "select/ReadChartList.h"
@@ -77,6 +81,68 @@ TEST(Wheel, FocusedTileStandsOnTheRightHalfInBothScreenShapes) {
         EXPECT_GT(p.y, 0.0f);
         EXPECT_LT(p.y, static_cast<float>(height) * (height > width ? 0.45f : 1.0f)) << width << "x" << height;
     }
+}
+
+TEST(Wheel, LongTileNamesShrinkThenEndWithAnEllipsisInsideTheirBoxClearOfTheLevel) {
+    SelectWorld w;
+    w.Frame(2);
+    engine::Transform& tile = Wheel(w).ChosenTriangles[1]->transform();
+    auto* title = tile.Find("Text/SongTitle")->gameObject().GetComponent<engine::Text>();
+    auto* composer = tile.Find("Text/Composer")->gameObject().GetComponent<engine::Text>();
+    auto* level = tile.Find("Text/Level")->gameObject().GetComponent<engine::Text>();
+    ASSERT_TRUE(title && composer && level);
+    level->SetText("12+");
+    // The right end of a text's widest line and the left end of the level's, in world x.
+    auto rightEnd = [](const engine::Text& t) {
+        float x = -1e30f;
+        for (const engine::TextLine& l : t.Layout().lines) x = std::max(x, l.topLeft.x + l.width);
+        return t.transform().TransformPoint({x, 0, 0}).x;
+    };
+    const engine::TextLine& levelLine = level->Layout().lines.at(0);
+    const float levelLeft = level->transform().TransformPoint({levelLine.topLeft.x, 0, 0}).x;
+
+    struct Case {
+        const char* name;
+        bool cut;
+    };
+    for (const Case c : {Case{"Clockwork Waltz", false}, Case{"The Longest Name Any Chart Was Ever Given", true}}) {
+        title->SetText(c.name);
+        composer->SetText(c.name);
+        for (const engine::Text* t : {title, composer}) {
+            const engine::TextLayout& l = t->Layout();
+            ASSERT_EQ(l.lines.size(), 1u) << c.name;
+            EXPECT_LE(l.width, t->rectTransform().rect().width + 0.01f) << c.name;
+            EXPECT_LT(rightEnd(*t), levelLeft) << c.name;
+            EXPECT_EQ(l.cut, c.cut) << c.name;
+        }
+        EXPECT_LT(title->Layout().fontSize, static_cast<float>(title->fontSize)) << "shrunk before being cut: " << c.name;
+    }
+}
+
+TEST(Wheel, OnTallScreensTilesStayWholeInTheirAreaBelowThePanelWithTheFocusInItsMiddle) {
+    for (auto [width, height] : {std::pair{1080, 1920}, std::pair{1080, 2340}, std::pair{1536, 2048}})
+        for (int position : {0, 2, 4}) {
+            SelectWorld w(Options{}.Size(width, height).Memory({position}));
+            w.RunFor(5);  // the tiles' moves take 3.6 s
+            const std::string at = std::to_string(width) + "x" + std::to_string(height) + " at " + std::to_string(position);
+            const engine::Camera* cam = engine::Camera::main();
+            const engine::Rect area = cam->pixelRect();
+            const engine::Rect panel = w.ScreenRect("3dUI/backPanel");
+            EXPECT_LE(area.yMax(), panel.yMin()) << at;
+            EXPECT_NEAR(w.TilePoint(position).y, area.y + area.height / 2, 2.0f) << at;
+
+            int shown = 0;
+            for (const ChosenTriangle* tile : Wheel(w).ChosenTriangles) {
+                const float half = tovarin::scenes::SongChooseArt::kTileHeight / 2;
+                const float top = cam->WorldToScreenPoint(tile->transform().TransformPoint({0, half, 0})).y;
+                const float bottom = cam->WorldToScreenPoint(tile->transform().TransformPoint({0, -half, 0})).y;
+                const bool inside = bottom >= area.yMin() - 1 && top <= area.yMax() + 1;
+                const bool outside = top <= area.yMin() + 1 || bottom >= area.yMax() - 1;
+                EXPECT_TRUE(inside || outside) << at << ": tile " << tile->triangleNumber << " cut by the area's edge";
+                shown += inside ? 1 : 0;
+            }
+            EXPECT_GE(shown, 3) << at;
+        }
 }
 
 TEST(Wheel, VerticalSwipesOnTheRightHalfMoveOneSongPerSixthOfTheScreenHeight) {

@@ -333,7 +333,8 @@ void UiDrawer::DrawText(Text& text, const Clip& clip) {
     if (layout.lines.empty()) return;
     Font& font = atlas->font();
     const Matrix4x4& m = text.transform().localToWorldMatrix();
-    const float fontSize = static_cast<float>(std::max(text.fontSize, 1));
+    // The size the lines were laid out at: smaller than fontSize when the text shrank to fit.
+    const float fontSize = layout.fontSize > 0 ? layout.fontSize : static_cast<float>(std::max(text.fontSize, 1));
     {
         // Out of view (the line boxes with a font size of room for glyphs that overhang):
         // not drawn, and its glyphs are not rasterised.

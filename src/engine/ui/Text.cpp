@@ -1,6 +1,7 @@
 #include "engine/ui/Text.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <string_view>
 
@@ -12,6 +13,9 @@ namespace {
 
 using Glyph = detail::LaidGlyph;
 using detail::LineRange;
+
+constexpr char32_t kEllipsis = 0x2026;
+constexpr const char* kEllipsisUtf8 = "\u2026";
 
 bool IsSpace(char32_t cp) { return cp == ' ' || cp == '\t' || cp == 0x3000; }
 
@@ -164,7 +168,7 @@ std::string Text::displayedText() const {
 }
 
 Text::LayoutKey Text::KeyFor(Rect rect) const {
-    return {revision_, rect,       fontSize,           bold,
+    return {revision_, rect,       fontSize,           minFontSize,        bold,
             richText,  alignment,  lineSpacing,        horizontalOverflow,
             verticalOverflow, metrics ? metrics.get() : &DefaultFontMetrics()};
 }
@@ -187,24 +191,63 @@ TextLayout Text::LayoutInRect(Rect rect) const {
 
 void Text::LayoutInto(Rect rect, TextLayout& out) const {
     const FontMetrics& m = metrics ? *metrics : DefaultFontMetrics();
-    float size = static_cast<float>(std::max(fontSize, 1));
+    const float full = static_cast<float>(std::max(fontSize, 1));
+    float size = full;
     const std::vector<TextRun>& source = runs();
 
     std::vector<Glyph>& glyphs = glyphs_;
-    glyphs.clear();
-    for (std::size_t r = 0; r < source.size(); ++r) {
-        const std::string& t = source[r].text;
-        for (std::size_t pos = 0; pos < t.size();) {
-            std::size_t begin = pos;
-            char32_t cp = utf8::Next(t, pos);
-            glyphs.push_back({cp, r, begin, pos, cp == '\n' ? 0.0f : m.Advance(cp, size, source[r].bold)});
+    const bool wrap = horizontalOverflow == HorizontalWrapMode::Wrap;
+    std::vector<LineRange>& ranges = ranges_;
+    auto widest = [&] {
+        float w = 0;
+        for (const LineRange& lr : ranges) w = std::max(w, lr.width);
+        return w;
+    };
+    auto shape = [&](float at) {
+        glyphs.clear();
+        for (std::size_t r = 0; r < source.size(); ++r) {
+            const std::string& t = source[r].text;
+            for (std::size_t pos = 0; pos < t.size();) {
+                std::size_t begin = pos;
+                char32_t cp = utf8::Next(t, pos);
+                glyphs.push_back({cp, r, begin, pos, cp == '\n' ? 0.0f : m.Advance(cp, at, source[r].bold)});
+            }
         }
+        BreakLines(glyphs, wrap, rect.width, ranges);
+        if (glyphs.empty()) ranges.clear();
+    };
+    shape(size);
+
+    // Shrinking to fit: widths grow with the size, so start from the proportional guess and
+    // step down while the widest line is still too wide.
+    const float smallest = std::min(full, static_cast<float>(std::max(minFontSize, 1)));
+    if (!wrap && minFontSize > 0 && widest() > rect.width && rect.width > 0) {
+        size = std::clamp(std::floor(full * rect.width / widest()), smallest, full);
+        shape(size);
+        while (size > smallest && widest() > rect.width + 1e-3f) shape(size = std::max(smallest, size - 1));
     }
 
-    bool wrap = horizontalOverflow == HorizontalWrapMode::Wrap;
-    std::vector<LineRange>& ranges = ranges_;
-    BreakLines(glyphs, wrap, rect.width, ranges);
-    if (glyphs.empty()) ranges.clear();
+    // Lines still too wide are cut before the glyph that does not fit beside the ellipsis.
+    out.cut = false;
+    float ellipsis = 0;
+    std::vector<std::size_t>& cuts = cuts_;  // the lines that end with the ellipsis
+    cuts.clear();
+    if (horizontalOverflow == HorizontalWrapMode::Ellipsis) {
+        ellipsis = m.Advance(kEllipsis, size, !source.empty() && source.back().bold);
+        for (std::size_t i = 0; i < ranges.size(); ++i) {
+            LineRange& lr = ranges[i];
+            if (lr.width <= rect.width + 1e-3f) continue;
+            std::size_t end = lr.begin;
+            float w = 0;
+            while (end < lr.end && w + glyphs[end].advance + ellipsis <= rect.width + 1e-3f) w += glyphs[end++].advance;
+            while (end > lr.begin && IsSpace(glyphs[end - 1].cp)) w -= glyphs[--end].advance;
+            lr.end = end;
+            lr.width = w + ellipsis;
+            cuts.push_back(i);
+            out.cut = true;
+        }
+    }
+    out.fontSize = size;
 
     float lineHeight = m.LineHeight(size);
     float step = lineHeight * std::max(lineSpacing, 0.0f);
@@ -230,6 +273,14 @@ void Text::LayoutInto(Rect rect, TextLayout& out) const {
         const LineRange& lr = ranges[i];
         TextLine& line = out.lines[i];
         RunsOf(glyphs, source, lr.begin, lr.end, line.runs);
+        if (std::find(cuts.begin(), cuts.end(), i) != cuts.end()) {
+            if (line.runs.empty()) {
+                TextRun& run = RunAt(line.runs, 0);
+                run = {};
+                run.bold = !source.empty() && source.back().bold;
+            }
+            line.runs.back().text += kEllipsisUtf8;
+        }
         line.width = lr.width;
         line.height = lineHeight;
         float x = rect.xMin();

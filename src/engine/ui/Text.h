@@ -28,7 +28,11 @@
 namespace engine {
 
 enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
-enum class HorizontalWrapMode { Wrap, Overflow };
+enum class HorizontalWrapMode {
+    Wrap,
+    Overflow,
+    Ellipsis,  ///< no wrapping; a line wider than the rect is cut and ends with "…"
+};
 enum class VerticalWrapMode {
     Truncate,  ///< lines that do not fit the rect's height entirely are dropped
     Overflow,  ///< every line is kept, reaching past the rect
@@ -84,6 +88,8 @@ struct TextLayout {
     float width = 0;        ///< widest line
     float height = 0;       ///< from the top of the first line to the bottom of the last
     bool truncated = false;  ///< some lines were dropped by VerticalWrapMode::Truncate
+    float fontSize = 0;     ///< the size the lines were laid out at (see Text::minFontSize)
+    bool cut = false;       ///< some line was shortened by HorizontalWrapMode::Ellipsis
 };
 
 class Text : public Graphic {
@@ -92,6 +98,9 @@ public:
     std::string font;
     /// Canvas units; values below 1 count as 1.
     int fontSize = 24;
+    /// Without wrapping: when above 0, a text wider than its rect is laid out at the largest
+    /// size from fontSize down to this one at which it fits (at least this size).
+    int minFontSize = 0;
     /// Whole text bold (rich-text <b> adds to it).
     bool bold = false;
     /// Parse rich-text tags; when false the text is shown exactly as set.
@@ -128,7 +137,7 @@ private:
     struct LayoutKey {
         std::uint64_t revision;
         Rect rect;
-        int fontSize;
+        int fontSize, minFontSize;
         bool bold, richText;
         TextAnchor alignment;
         float lineSpacing;
@@ -152,6 +161,7 @@ private:
     mutable TextLayout layout_, measured_;
     mutable std::vector<detail::LaidGlyph> glyphs_;
     mutable std::vector<detail::LineRange> ranges_;
+    mutable std::vector<std::size_t> cuts_;
     mutable float preferredWidth_ = 0, preferredHeight_ = 0;
 };
 

@@ -150,6 +150,49 @@ TEST_F(TextFixture, AlignmentPlacesTheBlockInTheRect) {
     }
 }
 
+TEST_F(TextFixture, AOneLineNameShrinksToItsSmallestSizeThenEndsWithAnEllipsis) {
+    // Glyphs half an em wide: at size 20 a glyph is 10 units, at 16 it is 8.
+    class HalfEm final : public FontMetrics {
+    public:
+        float Advance(char32_t, float size, bool) const override { return size / 2; }
+        float LineHeight(float size) const override { return size * 1.2f; }
+    };
+    text->metrics = std::make_shared<HalfEm>();
+    text->fontSize = 20;
+    text->minFontSize = 16;
+    text->horizontalOverflow = HorizontalWrapMode::Ellipsis;
+    Size(100, 40);
+    struct Case {
+        const char* text;
+        float size;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"abcdefghij", 20, "abcdefghij"},            // fits as it is
+        {"abcdefghijk", 18, "abcdefghijk"},          // 11 glyphs of 9 = 99
+        {"abcdefghijkl", 16, "abcdefghijkl"},        // 12 of 8 = 96
+        {"abcdefghijklm", 16, "abcdefghijk\u2026"},  // cut: 11 glyphs and the ellipsis = 96
+        {"abcdefghij lmnop", 16, "abcdefghij\u2026"}, // no space before the ellipsis
+    };
+    for (const Case& c : cases) {
+        text->SetText(c.text);
+        const TextLayout& l = text->Layout();
+        EXPECT_FLOAT_EQ(l.fontSize, c.size) << c.text;
+        EXPECT_EQ(Lines(), StringList{c.shown}) << c.text;
+        EXPECT_LE(l.width, 100.0f) << c.text;
+        EXPECT_EQ(text->text(), c.text) << "the text itself stays whole";
+    }
+    // Without a smallest size the text keeps its size and is only cut; wrapping ignores both.
+    text->minFontSize = 0;
+    text->SetText("abcdefghijk");
+    EXPECT_FLOAT_EQ(text->Layout().fontSize, 20);
+    EXPECT_EQ(Lines(), StringList{"abcdefghi\u2026"});
+    text->horizontalOverflow = HorizontalWrapMode::Wrap;
+    text->minFontSize = 16;
+    Size(100, 60);
+    EXPECT_EQ(Lines(), (StringList{"abcdefghij", "k"}));
+}
+
 TEST(TextMetrics, TheEstimateGivesWideCharactersOneEm) {
     const auto& m = ApproximateFontMetrics::Instance();
     EXPECT_FLOAT_EQ(m.Advance(U'中', 20, false), 20);
