@@ -115,6 +115,7 @@ JudgmentSubscription::JudgmentSubscription(std::function<void(const ReportedJudg
         j.noteType = std::string(e.noteType);
         j.judgment = std::string(JudgmentName(e.judgment));
         j.leftTime = e.leftTime;
+        if (e.noteType == "LN") j.head = e.head;
         sink(j);
     });
 }

@@ -61,13 +61,15 @@ nlohmann::ordered_json ScenarioReport::ToJson() const {
     out["state"] = state;
     auto& js = out["judgments"] = nlohmann::ordered_json::array();
     for (const auto& j : judgments) {
-        js.push_back({{"frame", j.frame},
-                      {"runTime", Float(j.runTime)},
-                      {"triangle", j.triangle},
-                      {"noteID", j.noteID},
-                      {"noteType", j.noteType},
-                      {"judgment", j.judgment},
-                      {"leftTime", Float(j.leftTime)}});
+        auto& e = js.emplace_back(nlohmann::ordered_json{{"frame", j.frame},
+                                                         {"runTime", Float(j.runTime)},
+                                                         {"triangle", j.triangle},
+                                                         {"noteID", j.noteID},
+                                                         {"noteType", j.noteType},
+                                                         {"judgment", j.judgment},
+                                                         {"leftTime", Float(j.leftTime)}});
+        if (j.head)
+            e["head"] = {{"pressed", j.head->pressed}, {"leftTime", j.head->pressed ? Float(j.head->leftTime) : nullptr}};
     }
     // Triangle and object probes share one list, in the order they were taken.
     std::vector<std::pair<int, nlohmann::ordered_json>> taken;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/ScenarioObjects.h"
+#include "judge/JudgmentLog.h"
 #include "engine/core/Vector.h"
 
 namespace tovarin::app {
@@ -23,6 +24,7 @@ struct ReportedJudgment {
     std::string noteType;
     std::string judgment;  ///< "purePerfect", "perfect", "good", "bad" or "miss"
     float leftTime = 0;
+    std::optional<HoldHead> head;  ///< a hold's head press; none for other notes
 };
 
 struct ProbeEntry {

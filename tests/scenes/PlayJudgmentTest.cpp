@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "PlaySupport.h"
 
 using namespace playtest;
@@ -29,6 +31,8 @@ TEST(PlayJudgment, TapWindowsAtTheirEdges) {
         EXPECT_EQ(j.leftTime, cases[i].t) << "note " << i;
         EXPECT_EQ(j.noteType, "Tap");
     }
+    const auto reported = p.json()["judgments"];
+    for (const auto& j : reported) EXPECT_FALSE(j.contains("head")) << "only holds have a head";
     const json& s = p.json()["stats"];
     EXPECT_EQ(s["purePerfect"], 2);
     EXPECT_EQ(s["perfect"], 5);  // pure ones included
@@ -64,6 +68,17 @@ TEST(PlayJudgment, HoldsHeldBrokenAndEnded) {
     EXPECT_GE(p.Of(3).runTime, 4200 + 150 + 180);
     EXPECT_GE(p.Of(6).runTime, 7300);
     EXPECT_LT(p.Of(6).runTime, 7302);
+    // The report gives each hold its head's press: its timing whatever the end, null unpressed.
+    const json heads[] = {{{"pressed", true}, {"leftTime", 0}},    {{"pressed", true}, {"leftTime", 0}},
+                          {{"pressed", true}, {"leftTime", 0}},    {{"pressed", true}, {"leftTime", 0}},
+                          {{"pressed", true}, {"leftTime", 190}},  {{"pressed", true}, {"leftTime", -60}},
+                          {{"pressed", false}, {"leftTime", nullptr}}};
+    const auto reported = p.json()["judgments"];
+    for (int i = 0; i < 7; ++i) {
+        const auto it = std::find_if(reported.begin(), reported.end(), [&](const auto& j) { return j["noteID"] == i; });
+        ASSERT_NE(it, reported.end());
+        EXPECT_EQ(json((*it)["head"]), heads[i]) << "hold " << i;
+    }
 }
 
 TEST(PlayJudgment, FlicksDragsAndTheTouchDownSelection) {
