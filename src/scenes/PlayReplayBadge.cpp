@@ -33,6 +33,11 @@ void AddReplayBadge(engine::Scene& s) {
     Label(UIObject(s, "Label", stop.transform(), Fill().InsetX(72, 16)), "结束回放", 34, engine::TextAnchor::MiddleLeft).bold = true;
     layout.Place(stop, plan.stop, plan.stop);
     layout.Apply();
+
+    // The pause control's icon goes: the player's presses do nothing during a watch but stop it.
+    // Its hit area stays, so that the recording's own presses on it pause as the play did.
+    if (engine::GameObject* pause = s.FindIncludingInactive("OnPause"))
+        if (engine::Transform* icon = pause->transform().Find("Pause")) icon->gameObject().SetActive(false);
 }
 
 }  // namespace tovarin::scenes

@@ -5,7 +5,8 @@
 //
 // The stop control takes no UI hits: the recorded touches play as they did live, and the
 // player's own press on it is seen by the program that drives the watch (which drops every
-// other touch of the player's).
+// other touch of the player's). For the same reason the pause control's icon is hidden while
+// its hit area stays for the recorded presses: stopping is the only thing a player can do.
 
 #include "scenes/UiBuild.h"
 

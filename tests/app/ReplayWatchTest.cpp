@@ -38,6 +38,7 @@
 #include "engine/core/Scene.h"
 #include "engine/storage/AtomicFile.h"
 #include "engine/ui/Text.h"
+#include "judge/Stats.h"
 #include "select/Chosen.h"
 #include "state/ReplayFiles.h"
 #include "state/ReplayWatch.h"
@@ -157,9 +158,28 @@ struct SteppedRun {
 
 }  // namespace
 
+/// Whether the play screen's pause control shows its icon.
+bool PauseIconShown() {
+    engine::GameObject* pause = engine::Engine::Current().activeScene().FindIncludingInactive("OnPause");
+    engine::Transform* icon = pause ? pause->transform().Find("Pause") : nullptr;
+    return icon && icon->gameObject().activeInHierarchy();
+}
+
 TEST(ReplayWatch, WatchingThePlayJustFinishedJudgesItAgainAndChangesNothingStored) {
-    SteppedRun run(PlayThenWatch());
+    json scenario = PlayThenWatch();
+    // The play is paused midway by its pause control and continued from the pause panel.
+    scenario["events"].push_back({{"frame", 3000}, {"inScene", "Playing"}, {"click", "OnPause"}});
+    scenario["events"].push_back({{"frame", 3400}, {"inScene", "Playing"}, {"click", "Continue"}});
+    SteppedRun run(scenario);
     const auto fresh = FolderContents(run.data);
+    bool pausedLive = false, pauseIconLive = false;
+    ASSERT_TRUE(run.StepUntil([&] {
+        if (run.scene() != "Playing") return true;
+        pausedLive = pausedLive || Stats::isOnPause;
+        pauseIconLive = pauseIconLive || PauseIconShown();
+        return false;
+    }));
+    EXPECT_TRUE(pausedLive && pauseIconLive);
     ASSERT_TRUE(run.ToResults());
     const auto judged = run.runner->report().judgments;
     ASSERT_EQ(judged.size(), 24u);
@@ -176,14 +196,23 @@ TEST(ReplayWatch, WatchingThePlayJustFinishedJudgesItAgainAndChangesNothingStore
     ASSERT_NE(std::find(firstShowing.begin(), firstShowing.end(), "prefs.json"), firstShowing.end());
     ASSERT_NE(coins.find("x 1"), std::string::npos) << coins;
 
-    bool badge = false;
+    bool badge = false, pausedWatching = false, pauseIconWatching = false;
     ASSERT_TRUE(run.StepUntil([&] {
-        if (run.watcher().watching()) badge = badge || run.runner->engine().activeScene().Find("ReplayBadge");
+        if (run.watcher().watching()) {
+            badge = badge || run.runner->engine().activeScene().Find("ReplayBadge");
+            pausedWatching = pausedWatching || Stats::isOnPause;
+            pauseIconWatching = pauseIconWatching || PauseIconShown();
+        }
         return run.runner->stopped();
     })) << run.runner->report().stopped << " " << run.runner->report().message << " in " << run.scene();
     const auto& report = run.runner->report();
     ASSERT_EQ(report.stopped, "until") << report.message;
+    EXPECT_TRUE(report.warnings.empty()) << report.warnings.front();
     EXPECT_TRUE(badge) << "the play screen says that it shows a replay";
+    // The player cannot pause a watch, so it shows no pause control; the recording's own press
+    // on it still pauses the watch where the play was paused.
+    EXPECT_FALSE(pauseIconWatching);
+    EXPECT_TRUE(pausedWatching);
     ASSERT_TRUE(run.watcher().lastOutcome());
     EXPECT_EQ(run.watcher().lastOutcome()->kind, Outcome::Kind::Finished);
     EXPECT_TRUE(run.watcher().lastOutcome()->reproduced) << run.watcher().lastOutcome()->message;
