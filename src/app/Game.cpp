@@ -56,6 +56,7 @@ int PlayReplay(const Options& o, const engine::RuntimeOptions& ro, const std::sh
                std::optional<Screenshot>& shot) {
     auto replay = LoadReplayFile(*o.replay);
     if (!replay) {
+        if (o.report || o.headless) return WriteScenarioReport(RefusedReplayReport(replay.error()), 2, o.report.value_or(""));
         std::fprintf(stderr, "tovarin: %s\n", replay.error().c_str());
         return 2;
     }

@@ -339,9 +339,23 @@ engine::Result<Replay> LoadReplayFile(const std::string& path) {
     return DecodeReplayFile(*bytes, path);
 }
 
+bool IsViewerSetting(std::string_view stateKey) {
+    return stateKey == "showJudgeText" || stateKey == "showAccuracy" || stateKey == "showErrorBar";
+}
+
 engine::Result<Replay> ParseReplay(std::string_view text, std::string_view sourceName) {
     auto doc = engine::ParseJsonText(text, sourceName);
-    if (!doc) return engine::Error{doc.error()};
+    if (!doc) {
+        // A text that does not even open a document is some other file; one that does is a cut-off
+        // or damaged replay. The parser's detail follows after the file's name.
+        const auto first = text.find_first_not_of(" \t\r\n");
+        const bool opens = first != std::string_view::npos && text[first] == '{';
+        const std::string prefix = std::string(sourceName) + ": ";
+        std::string detail = doc.error();
+        if (detail.starts_with(prefix)) detail.erase(0, prefix.size());
+        return engine::Error{std::string(sourceName) + (opens ? ": the replay file is damaged: " : ": not a replay file: ") +
+                             detail};
+    }
     Replay r;
     if (auto bad = ReadReplay(*doc, r))
         return engine::Error{std::string(sourceName) + ": " + (bad->path.empty() ? "" : bad->path + ": ") + bad->what};

@@ -93,6 +93,10 @@ struct Replay {
     std::vector<ReplayFrame> frames;
 };
 
+/// Whether a recorded shared-state value stays the viewer's when the replay plays: the hit
+/// feedback switches change no judgment, so a watch shows the feedback the viewer chose.
+bool IsViewerSetting(std::string_view stateKey);
+
 /// The hash of a chart text that a replay keeps (16 hex digits).
 std::string ChartTextHash(std::string_view text);
 

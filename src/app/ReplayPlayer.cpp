@@ -17,7 +17,7 @@ Scenario ScenarioOf(const Replay& r, const std::string& source) {
     s.scene = std::string("Playing");
     s.screen = std::pair{r.screenWidth, r.screenHeight};
     for (const auto& [key, value] : r.state.items())
-        if (key != "choosedChart" && key != "difficulty") s.state.emplace_back(key, value);
+        if (key != "choosedChart" && key != "difficulty" && !IsViewerSetting(key)) s.state.emplace_back(key, value);
     // The chart played is the one the header names and the hash belongs to.
     s.state.emplace_back("choosedChart", r.chart);
     s.state.emplace_back("difficulty", r.difficulty);
@@ -100,12 +100,16 @@ int ReplayPlayer::ExitCode() const {
     return runner_->ExitCode();
 }
 
+ScenarioReport RefusedReplayReport(std::string message) {
+    ScenarioReport report;
+    report.stopped = "error";
+    report.message = std::move(message);
+    return report;
+}
+
 int RunReplayFile(const std::string& replayPath, const std::string& reportPath, ScenarioSetup setup) {
     auto replay = LoadReplayFile(replayPath);
-    if (!replay) {
-        std::fprintf(stderr, "tovarin: %s\n", replay.error().c_str());
-        return 2;
-    }
+    if (!replay) return WriteScenarioReport(RefusedReplayReport(replay.error()), 2, reportPath);
     ReplayPlayer player(std::move(*replay), std::move(setup), replayPath);
     const ScenarioReport& report = player.Run();
     return WriteScenarioReport(report, player.ExitCode(), reportPath);

@@ -50,9 +50,12 @@ private:
     bool mismatch_ = false;
 };
 
+/// The report of a replay refused before it played (stopped "error", `message`).
+ScenarioReport RefusedReplayReport(std::string message);
+
 /// Reads a replay file and plays it with the program's options, writing the report (to
 /// `reportPath`, or standard output when empty). Returns ReplayPlayer's exit code, or 2 when
-/// the file cannot be read.
+/// the file cannot be read (its report then says why).
 int RunReplayFile(const std::string& replayPath, const std::string& reportPath, ScenarioSetup setup);
 
 }  // namespace tovarin::app

@@ -97,6 +97,7 @@ void ReplayWatcher::TakeRequest(engine::Engine& eng) {
     sharedState_ = SharedStateToJson();
     lastMark_ = PlayData::LM;
     hits_ = PlayData::hits;
+    hitsOffset_ = PlayData::hitsOffset;
     chosenNumber_ = Chosen::chosenNumber;
     chosenDifficulty_ = Chosen::difficulty;
     chosenCanStore_ = Chosen::CanStore;
@@ -107,7 +108,9 @@ void ReplayWatcher::TakeRequest(engine::Engine& eng) {
 }
 
 void ReplayWatcher::ApplyRecordedState() const {
-    SetSharedState(replay_.state);
+    nlohmann::ordered_json recorded = replay_.state;
+    for (auto it = recorded.begin(); it != recorded.end();) it = IsViewerSetting(it.key()) ? recorded.erase(it) : std::next(it);
+    SetSharedState(recorded);
     // The chart played is the one the header names and the hash belongs to.
     StaticThings::choosedChart = replay_.chart;
     StaticThings::difficulty = replay_.difficulty;
@@ -186,6 +189,7 @@ void ReplayWatcher::PutBack() {
     SetSharedState(sharedState_);
     PlayData::LM = lastMark_;
     PlayData::hits = hits_;
+    PlayData::hitsOffset = hitsOffset_;
     Chosen::chosenNumber = chosenNumber_;
     Chosen::difficulty = chosenDifficulty_;
     Chosen::CanStore = chosenCanStore_;

@@ -69,6 +69,7 @@ private:
     nlohmann::ordered_json sharedState_;
     std::optional<LastMark> lastMark_;
     std::vector<tovarin::JudgedHit> hits_;
+    int hitsOffset_ = 0;  // the offset the kept hits were judged with
     int chosenNumber_ = 0, chosenDifficulty_ = 0, segmentDifficulty_ = 0;
     bool chosenCanStore_ = true;
     std::optional<Outcome> outcome_;

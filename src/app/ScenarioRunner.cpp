@@ -25,7 +25,6 @@
 #include "engine/ui/UITestDriver.h"
 #include "scenes/SceneList.h"
 #include "state/PackagedTables.h"
-#include "state/SettingsRanges.h"
 #include "state/StaticThings.h"
 #include "state/StoredRecords.h"
 #include "state/Toast.h"
@@ -41,6 +40,26 @@ std::optional<std::filesystem::file_time_type> WriteTimeOf(const std::filesystem
     auto t = std::filesystem::last_write_time(path, ec);
     if (ec) return std::nullopt;
     return t;
+}
+
+/// The player's stored settings (their first-run values for a fresh or unreadable file) put
+/// into the shared state as the start-up load does, for a first scene that runs no start-up
+/// load of its own (the play screen): what a scenario leaves out is then what the game would
+/// have, not the statics' zeros.
+void ApplyStoredSettings(const std::filesystem::path& dataFolder) {
+    auto songs = tovarin::LoadSongCatalogue();
+    if (!songs) return;  // the start-up load of the first scene tells why
+    const int songCount = static_cast<int>(songs->SongInfos.size());
+    auto plots = tovarin::LoadPlotCatalogue("zh_hans", songCount);
+    if (!plots) return;
+    Settings settings = tovarin::FirstRunSettings(static_cast<int>(songs->Chapters.size()));
+    // Read as the start-up load reads it: every readable value kept, the others at first-run values.
+    if (auto text = tovarin::ReadStoredDocument(dataFolder / "Settings.json"))
+        if (auto stored = engine::SalvageRecord<Settings>(*text, "Settings.json")) {
+            engine::CopyFields(stored->value, settings, stored->wholeFields);
+            settings = std::move(stored->value);
+        }
+    tovarin::ApplySettings(settings, *songs, *plots);
 }
 
 }  // namespace
@@ -116,6 +135,7 @@ bool ScenarioRunner::Start() {
         Fail(scenario_.source + ": scene: no scene " + DescribeScene(scenario_.scene) + " (scenes: " + names + ")");
         return false;
     }
+    ApplyStoredSettings(runtime_->dataFolder());
     eng.scenes().LoadNow(*name);
     if (!StaticThings::contentError.empty()) {
         Fail("the game cannot start: " + StaticThings::contentError);
@@ -133,25 +153,15 @@ void ScenarioRunner::FillChartDetails() {
     const auto named = [&](std::string_view key) {
         return std::any_of(scenario_.state.begin(), scenario_.state.end(), [&](const auto& kv) { return kv.first == key; });
     };
-    if (!named("choosedChart")) return;
-    if (!named("chartDisplayName") || !named("songLevel")) {
-        if (auto songs = tovarin::LoadSongCatalogue()) {
-            for (const auto& song : songs->SongInfos) {
-                if (song.FilePath != StaticThings::choosedChart) continue;
-                if (!named("chartDisplayName")) StaticThings::chartDisplayName = song.Name;
-                const auto d = static_cast<std::size_t>(StaticThings::difficulty);
-                if (!named("songLevel") && StaticThings::difficulty >= 0 && d < song.Diff.size())
-                    StaticThings::songLevel = song.Diff[d].Fixed;
-                break;
-            }
-        }
-    }
-    if (!named("backgroundLight")) {
-        float light = tovarin::FirstRunSettings(0).BackGroundLight;
-        if (auto text = tovarin::ReadStoredDocument(runtime_->dataFolder() / "Settings.json"))
-            if (auto settings = engine::ParseRecord<Settings>(*text, "Settings.json"))
-                light = SettingsRanges::kBackGroundLight.Clamp(settings->BackGroundLight);
-        StaticThings::backgroundLight = light;
+    if (!named("choosedChart") || (named("chartDisplayName") && named("songLevel"))) return;
+    auto songs = tovarin::LoadSongCatalogue();
+    if (!songs) return;
+    for (const auto& song : songs->SongInfos) {
+        if (song.FilePath != StaticThings::choosedChart) continue;
+        if (!named("chartDisplayName")) StaticThings::chartDisplayName = song.Name;
+        const auto d = static_cast<std::size_t>(StaticThings::difficulty);
+        if (!named("songLevel") && StaticThings::difficulty >= 0 && d < song.Diff.size()) StaticThings::songLevel = song.Diff[d].Fixed;
+        break;
     }
 }
 

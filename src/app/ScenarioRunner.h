@@ -97,8 +97,8 @@ public:
 
 private:
     /// When the scenario names a chart: the values the selection screen sets with it that the
-    /// scenario leaves out (the song's title and level from the catalogue, the background light
-    /// from the settings), so that a preview looks as the game does.
+    /// scenario leaves out (the song's title and level from the catalogue), so that a preview
+    /// looks as the game does.
     void FillChartDetails();
     struct Finger {
         engine::Vector2 position;

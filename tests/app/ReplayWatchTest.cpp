@@ -38,6 +38,7 @@
 #include "engine/core/Scene.h"
 #include "engine/storage/AtomicFile.h"
 #include "engine/ui/Text.h"
+#include "judge/PlayData.h"
 #include "judge/Stats.h"
 #include "select/Chosen.h"
 #include "state/ReplayFiles.h"
@@ -246,12 +247,22 @@ TEST(ReplayWatch, TheStopControlEndsAWatchMidwayAndThePlayersSettingsComeBack) {
     StaticThings::offset = 37;
     StaticThings::speed = 180;
     StaticThings::noteDistance = 900;
+    // The feedback switches differ from the recording's too; they change no judgment.
+    const bool judgeText = !StaticThings::showJudgeText, accuracy = !StaticThings::showAccuracy,
+               errorBar = !StaticThings::showErrorBar;
+    StaticThings::showJudgeText = judgeText;
+    StaticThings::showAccuracy = accuracy;
+    StaticThings::showErrorBar = errorBar;
+    PlayData::hitsOffset = 37;  // kept with the hits for the results' timing page
 
-    // Midway through the watch the recorded settings hold.
+    // Midway through the watch the recorded settings hold, but the feedback is the viewer's.
     ASSERT_TRUE(run.StepUntil([&] { return run.watcher().watching() && ChartLoader::runTime >= 3000; }));
     EXPECT_EQ(StaticThings::offset, 0);
     EXPECT_EQ(StaticThings::speed, 100);
     EXPECT_EQ(StaticThings::noteDistance, 400);
+    EXPECT_EQ(PlayData::hitsOffset, 0) << "the watch is judged with the recorded offset";
+    EXPECT_EQ(std::tuple(StaticThings::showJudgeText, StaticThings::showAccuracy, StaticThings::showErrorBar),
+              std::tuple(judgeText, accuracy, errorBar));
 
     // A press and release on the stop control.
     engine::GameObject* stop = run.runner->engine().activeScene().Find("ReplayStop");
@@ -275,6 +286,9 @@ TEST(ReplayWatch, TheStopControlEndsAWatchMidwayAndThePlayersSettingsComeBack) {
     EXPECT_EQ(StaticThings::offset, 37);
     EXPECT_EQ(StaticThings::speed, 180);
     EXPECT_EQ(StaticThings::noteDistance, 900);
+    EXPECT_EQ(std::tuple(StaticThings::showJudgeText, StaticThings::showAccuracy, StaticThings::showErrorBar),
+              std::tuple(judgeText, accuracy, errorBar));
+    EXPECT_EQ(PlayData::hitsOffset, 37);
     EXPECT_EQ(Changed(storedBefore, FolderContents(run.data)), std::vector<std::string>{});
 }
 

@@ -274,7 +274,9 @@ TEST(Replay, ADamagedReplayFileIsRefusedWithWhatIsWrong) {
         std::string text, expected;
     };
     for (const Case& c : {
-             Case{good.substr(0, good.size() / 2), "line 1"},                        // cut off midway
+             Case{good.substr(0, good.size() / 2), "the replay file is damaged: line 1"},  // cut off midway
+             Case{"", "damaged.replay: not a replay file: "},
+             Case{"hello, this is a note\n", "damaged.replay: not a replay file: line 1, column 1"},
              Case{replaced("\"tovarin-replay\"", "\"other\""), "format: not a replay"},
              Case{replaced("\"version\":2", "\"version\":7"), "replay format 7"},
              Case{replaced("\"frames\":[[", "\"frames\":[[1,0,0.0,[],[],[],[\"sleep\"]],["), "frames[0][6][0]"},
@@ -297,9 +299,16 @@ TEST(Replay, ADamagedReplayFileIsRefusedWithWhatIsWrong) {
         ASSERT_FALSE(parsed.ok());
         EXPECT_NE(parsed.error().find(c.expected), std::string::npos) << parsed.error();
         EXPECT_NE(parsed.error().find("damaged.replay"), std::string::npos) << "the message names the file";
-        EXPECT_EQ(tovarin::app::RunReplayFile(file.string(), (live.dataFolder / "r.json").string(),
-                                              PlaySetup(NewDataFolder())),
-                  2);
+        // Refused as a mismatched one is: exit code 2 and a report that says why.
+        const fs::path reportPath = live.dataFolder / "r.json";
+        fs::remove(reportPath);
+        EXPECT_EQ(tovarin::app::RunReplayFile(file.string(), reportPath.string(), PlaySetup(NewDataFolder())), 2);
+        auto report = engine::ReadFile(reportPath);
+        ASSERT_TRUE(report.ok()) << "a refused file writes its report";
+        const json r = json::parse(*report);
+        EXPECT_EQ(r.at("stopped"), "error");
+        EXPECT_EQ(r.at("message"), parsed.error());
+        EXPECT_EQ(r.at("frames"), 0);
     }
     // A file larger than any replay is refused before it is read.
     const fs::path huge = live.dataFolder / "huge.replay";
