@@ -297,14 +297,20 @@ void BuildOverlay(Scene& s, GameObject& canvas, const Art& art, SongChooseLayout
     // The arrows beside the focused tile: "Left" steps back, "Right" (mirrored) forward.
     for (const char* name : {"Left", "Right"}) {
         const bool forward = std::string(name) == "Right";
-        GameObject& arrow = UIObject(s, name, c, At({}, {56, 56}));
+        GameObject& arrow = UIObject(s, name, c, At({}, {kArrowSize, kArrowSize}));
         Picture(arrow, art.arrowUp, Color{1, 1, 1, 0.85f}, Hits::Take);
         if (forward) arrow.transform().SetLocalScale({-1, -1, 1});
         auto& step = arrow.AddComponent<ChosenChange>();
         arrow.AddComponent<engine::Button>().onClick.AddListener(step, [&step] { step.ChangeChosenNumber(); });
-        layout.focusFollowers.push_back({arrow.GetComponent<engine::RectTransform>(), {-112, forward ? -40.0f : 40.0f}});
+        layout.focusFollowers.push_back({arrow.GetComponent<engine::RectTransform>(), {kArrowX, forward ? -40.0f : 40.0f}});
         (forward ? chosen.Right : chosen.Left) = &arrow;
     }
+
+    // On wide screens a bar behind the corner controls over the wheel's half, so tiles at the
+    // top of the wheel pass under it instead of under the coins and the settings.
+    GameObject& bar = UIObject(s, "TopBar", c, UIBox{{0.5f, 1}, {1, 1}, Anchor::Top, {}, {0, 64}});
+    Picture(bar, nullptr, kGlass.WithAlpha(1));
+    layout.wideOnly.emplace_back(&bar);
 
     // The way back to the chapters, in the upper right corner: a chevron pointing left.
     GameObject& back = UIObject(s, "Back", c, Pinned(Anchor::TopRight, {-14, -8}, {52, 52}));

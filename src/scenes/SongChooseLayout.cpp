@@ -25,6 +25,8 @@ constexpr engine::Vector3 kFocusPlace{3, 0, 3};
 constexpr float kTileHeight = 1.4f;
 /// How far apart the unfocused tiles stand, and how far behind the focused one (ChosenTriangle).
 constexpr float kSpacing = 1.5f, kBehind = 4;
+/// How far the arrows reach left of the focused tile's centre, for a tile 144 units high.
+constexpr float kArrowReach = -kArrowX + kArrowSize / 2;
 /// The focused tile's height on tall screens, in canvas units, as near as whole tiles allow.
 constexpr float kTallFocusTile = 170;
 constexpr float kMargin = 24;
@@ -62,8 +64,15 @@ SongChoosePlacement PlaceSongChoose(int width, int height, float fieldOfView) {
         const float rw = cw / 2 - 2 * kMargin, rh = ch - 2 * kMargin;
         p.panelScale = std::min(rw / kPanelSize.x, rh / kPanelSize.y);
         p.panelCentre = {cw / 4, ch / 2};
-        p.focusX = 0.64f;
-        p.focusShare = 0.2f;
+        // The focused tile a fifth of the height high, unless its row (the arrows, the tile and
+        // its rank picture) would not fit the right half (a 4:3 screen): then smaller.
+        const TileTextPlan tile = PlanTileText();
+        const float perWorld = 0.2f * ch / kTileHeight;  // canvas units per world unit
+        const float right = (tile.rank.position.x + tile.rank.size.x / 2) / 100 * perWorld;
+        const float left = kArrowReach * 0.2f * ch / 144;
+        const float fit = std::min(1.0f, (cw / 2 - 2 * kMargin) / (left + right));
+        p.focusShare = 0.2f * fit;
+        p.focusX = std::min(0.64f, (cw - kMargin - right * fit) / cw);
     } else {
         // Canvas 1280 units wide; the panel in the upper 56 % below a band for the coin
         // counter, the wheel below.
@@ -126,6 +135,8 @@ void SongChooseLayout::Apply() {
         if (auto* rt = f.rect.Get()) place(*rt, p.panelCentre + f.offset * p.panelScale, p.panelScale);
     for (const auto& c : corners)
         if (auto* rt = c.Get()) rt->transform().SetLocalScale({p.cornerScale, p.cornerScale, 1});
+    for (const auto& g : wideOnly)
+        if (auto* object = g.Get()) object->SetActive(width_ >= height_);
 
     // The wheel: the focused tile at its viewport point, as tall as its share of the screen.
     engine::Transform* pool = wheel.Get();

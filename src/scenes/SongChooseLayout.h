@@ -53,6 +53,8 @@ struct SongChoosePlacement {
 
 /// The panel's design size in canvas units.
 inline constexpr engine::Vector2 kPanelSize{600, 700};
+/// The arrows' place left of the focused tile's centre and their size, for a tile 144 units high.
+inline constexpr float kArrowX = -112, kArrowSize = 56;
 /// The canvas reference resolution of the selection screen.
 inline constexpr engine::Vector2 kSongChooseReference{1280, 720};
 
@@ -87,6 +89,7 @@ public:
     std::vector<Follower> panelFollowers;
     std::vector<Follower> focusFollowers;
     std::vector<engine::Handle<engine::RectTransform>> corners;  ///< scaled by cornerScale
+    std::vector<engine::Handle<engine::GameObject>> wideOnly;    ///< shown on wide screens only
     engine::Handle<engine::Transform> wheel;  ///< "Trianglespool"
     engine::Handle<engine::Camera> camera;
 

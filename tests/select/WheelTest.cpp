@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <fstream>
 #include <iterator>
 
@@ -143,6 +144,33 @@ TEST(Wheel, OnTallScreensTilesStayWholeInTheirAreaBelowThePanelWithTheFocusInIts
             }
             EXPECT_GE(shown, 3) << at;
         }
+}
+
+TEST(Wheel, OnWideScreensTheCornerControlsStandOnABarAndTheFocusedRowFitsTheRightHalf) {
+    auto contains = [](const engine::Rect& outer, const engine::Rect& inner) {
+        return inner.xMin() >= outer.xMin() - 0.5f && inner.xMax() <= outer.xMax() + 0.5f && inner.yMin() >= outer.yMin() - 0.5f &&
+               inner.yMax() <= outer.yMax() + 0.5f;
+    };
+    for (auto [width, height] : {std::pair{1280, 720}, std::pair{2560, 1080}, std::pair{1024, 768}}) {
+        SelectWorld w(Options{}.Size(width, height));
+        w.Frame(2);
+        const engine::Rect bar = w.ScreenRect("Canvas/TopBar");
+        EXPECT_GE(bar.xMin(), width / 2.0f - 0.5f) << width << "x" << height << ": the panel's half stays clear";
+        for (const char* control : {"Canvas/Back", "Canvas/Coins", "Canvas/Coins/Settings"})
+            EXPECT_TRUE(contains(bar, w.ScreenRect(control))) << width << "x" << height << ": " << control;
+
+        // The focused row, from the arrows to the tile's rank picture, fits the right half.
+        w.RunFor(4);
+        engine::Transform* rank = Wheel(w).ChosenTriangles[0]->transform().Find("Text/Rank");
+        ASSERT_TRUE(rank);
+        const std::array<engine::Vector3, 4> corners = rank->gameObject().GetComponent<engine::RectTransform>()->GetWorldCorners();
+        const float rankRight = engine::Camera::main()->WorldToScreenPoint(corners[2]).x;
+        EXPECT_LE(rankRight, static_cast<float>(width)) << width << "x" << height;
+        EXPECT_GE(w.ScreenRect("Canvas/Right").xMin(), width / 2.0f) << width << "x" << height;
+    }
+    SelectWorld tall(Options{}.Size(1080, 1920));
+    tall.Frame(2);
+    EXPECT_FALSE(tall.Find("Canvas/TopBar")->activeSelf()) << "above the panel on tall screens, nothing passes under";
 }
 
 TEST(Wheel, VerticalSwipesOnTheRightHalfMoveOneSongPerSixthOfTheScreenHeight) {
