@@ -307,9 +307,10 @@ void BuildOverlay(Scene& s, GameObject& canvas, const Art& art, SongChooseLayout
     }
 
     // On wide screens a bar behind the corner controls over the wheel's half, so tiles at the
-    // top of the wheel pass under it instead of under the coins and the settings.
+    // top of the wheel pass under it instead of under the coins and the settings. It takes
+    // taps, so a tap on it does not pick the tile hidden below.
     GameObject& bar = UIObject(s, "TopBar", c, UIBox{{0.5f, 1}, {1, 1}, Anchor::Top, {}, {0, 64}});
-    Picture(bar, nullptr, kGlass.WithAlpha(1));
+    Picture(bar, nullptr, kGlass.WithAlpha(1), Hits::Take);
     layout.wideOnly.emplace_back(&bar);
 
     // The way back to the chapters, in the upper right corner: a chevron pointing left.

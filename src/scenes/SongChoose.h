@@ -7,7 +7,8 @@
 // start-up load runs before the wheel is built), "Main Camera" (camera, TileTap, ReadChartList,
 // Chosen, in that order), "Trianglespool" (the tiles), "3dUI/backPanel/..." (the panel,
 // "3dUI/backPanel/DifficultyPanel/Difficulties", "3dUI/backPanel/Mask/Illustration/Locked/
-// ToUnlockIt"), "Canvas" ("ToPlay", "Panel", "Left", "Right", "Purse"), "Load" (the cover with
+// ToUnlockIt"), "Canvas" ("ToPlay", "Panel", "Left", "Right", "Purse", "TopBar"
+// behind the corner controls on wide screens), "Load" (the cover with
 // the trigger "Out") and "PreviewMusic" (the preview's audio source).
 
 #include <memory>
