@@ -4,9 +4,14 @@
 #include <cstdio>
 
 #include "app/ReplayFeed.h"
+#include "app/StopControl.h"
+#include "engine/core/Engine.h"
+#include "engine/core/HeadlessBackend.h"
 #include "engine/storage/AtomicFile.h"
 #include "engine/storage/JsonRecord.h"
 #include "judge/PlayData.h"
+#include "scenes/PlayReplayBadge.h"
+#include "state/ReplayWatch.h"
 
 namespace tovarin::app {
 namespace {
@@ -29,6 +34,38 @@ Scenario ScenarioOf(const Replay& r, const std::string& source) {
     return s;
 }
 
+/// Around the backend a replay plays in: the player's Escape, or a press and release on the stop
+/// control, ends the replay as closing the window does (the scenario's backend passes a quit on
+/// and drops the player's other input).
+class StopOnRequest final : public engine::Backend {
+public:
+    explicit StopOnRequest(std::unique_ptr<engine::Backend> inner) : inner_(std::move(inner)) {}
+    [[nodiscard]] const engine::Clock& clock() const override { return inner_->clock(); }
+    void WaitUntil(std::int64_t deadlineNs) override { inner_->WaitUntil(deadlineNs); }
+    void PollEvents(std::vector<engine::InputEvent>& out) override {
+        const std::size_t first = out.size();
+        inner_->PollEvents(out);
+        if (!engine::Engine::HasCurrent()) return;
+        // The player's points are on the window, the control on the screen the game lays out for.
+        const engine::Vector2 scale{static_cast<float>(engine::Screen::width()) / static_cast<float>(std::max(1, screenWidth())),
+                                    static_cast<float>(engine::Screen::height()) / static_cast<float>(std::max(1, screenHeight()))};
+        bool stop = false;
+        for (std::size_t i = first; i < out.size(); ++i) stop = stop_.Asks(out[i], ShownStopControl, scale) || stop;
+        if (stop) out.emplace_back(engine::QuitEvent{});
+    }
+    void Render(engine::Scene& scene) override { inner_->Render(scene); }
+    [[nodiscard]] int screenWidth() const override { return inner_->screenWidth(); }
+    [[nodiscard]] int screenHeight() const override { return inner_->screenHeight(); }
+    [[nodiscard]] float dpi() const override { return inner_->dpi(); }
+    [[nodiscard]] bool isHeadless() const override { return inner_->isHeadless(); }
+    void SetTargetFrameRate(int framesPerSecond) override { inner_->SetTargetFrameRate(framesPerSecond); }
+    void RequestScreenSize(int width, int height) override { inner_->RequestScreenSize(width, height); }
+
+private:
+    std::unique_ptr<engine::Backend> inner_;
+    StopControl stop_;
+};
+
 }  // namespace
 
 ReplayPlayer::ReplayPlayer(Replay replay, ScenarioSetup setup, std::string sourceName)
@@ -38,12 +75,16 @@ ReplayPlayer::ReplayPlayer(Replay replay, ScenarioSetup setup, std::string sourc
         return replay_.frames[static_cast<std::size_t>(frame - 1)].stepNs;
     };
     setup.input = [this](std::int64_t frame, std::vector<engine::InputEvent>& out) { AppendRecordedInput(replay_, frame, out); };
+    setup.makeBackend = [make = std::move(setup.makeBackend)](int width, int height) -> std::unique_ptr<engine::Backend> {
+        return std::make_unique<StopOnRequest>(make ? make(width, height) : std::make_unique<engine::HeadlessBackend>(width, height));
+    };
     runner_ = std::make_unique<ScenarioRunner>(ScenarioOf(replay_, source_), std::move(setup));
 }
 
 ReplayPlayer::~ReplayPlayer() {
     runner_.reset();
     ChartLoader::replayClock = nullptr;
+    ReplayWatch::active = false;
 }
 
 bool ReplayPlayer::Start() {
@@ -58,6 +99,10 @@ bool ReplayPlayer::Start() {
     }
     // The statics were reset by the run's start; from here the play clock reads the recording.
     ChartLoader::replayClock = [this]() { return RecordedClock(replay_, runner_->engine().time().frameCount); };
+    // The play screen says that it shows a replay, with the stop control, as in a watch (and
+    // again should the recording leave and reload it).
+    ReplayWatch::active = true;
+    scenes::AddReplayBadge(runner_->engine().activeScene());
     return true;
 }
 

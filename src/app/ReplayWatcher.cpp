@@ -20,8 +20,6 @@ namespace tovarin::app {
 namespace {
 
 constexpr std::string_view kPlayScene = "Playing";
-/// The play screen's stop control, shown while a replay is watched.
-constexpr std::string_view kStopControl = "ReplayStop";
 constexpr float kToastSeconds = 3;
 
 void Toast(engine::Scene& scene, const std::string& text) {
@@ -121,11 +119,7 @@ void ReplayWatcher::Begin() {
     ReplayWatch::active = true;
     ApplyRecordedState();  // before the play screen is built, which reads some of it
     ChartLoader::replayClock = [this] { return RecordedClock(replay_, backend_.frame()); };
-    backend_.BeginWatch(replay_, []() -> std::optional<std::array<float, 4>> {
-        if (!engine::Engine::HasCurrent()) return std::nullopt;
-        const engine::GameObject* stop = engine::Engine::Current().activeScene().Find(kStopControl);
-        return stop ? ScreenRectOf(*stop) : std::nullopt;
-    });
+    backend_.BeginWatch(replay_, ShownStopControl);
 }
 
 void ReplayWatcher::OnSceneUnloading(engine::Scene& scene) {

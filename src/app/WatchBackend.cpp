@@ -9,12 +9,6 @@
 namespace tovarin::app {
 namespace {
 
-constexpr int kMouseFinger = -1;  // the mouse's press on the stop control
-
-bool Inside(const std::optional<std::array<float, 4>>& r, engine::Vector2 p) {
-    return r && p.x >= (*r)[0] && p.y >= (*r)[1] && p.x <= (*r)[0] + (*r)[2] && p.y <= (*r)[1] + (*r)[3];
-}
-
 }  // namespace
 
 WatchBackend::WatchBackend(std::unique_ptr<engine::Backend> inner) : inner_(std::move(inner)) { assert(inner_); }
@@ -34,7 +28,7 @@ void WatchBackend::BeginWatch(const Replay& replay, StopArea stopArea) {
     stopArea_ = std::move(stopArea);
     frame_ = 0;
     stopAsked_ = false;
-    stopPresses_.clear();
+    stop_.Reset();
     width_ = replay.screenWidth;
     height_ = replay.screenHeight;
     fingersDown_.clear();
@@ -89,30 +83,10 @@ void WatchBackend::PollEvents(std::vector<engine::InputEvent>& out) {
 }
 
 void WatchBackend::Screen(const engine::InputEvent& e) {
-    if (const auto* k = std::get_if<engine::KeyEvent>(&e)) {
-        if (k->key == engine::KeyCode::Escape && k->down) stopAsked_ = true;
-        return;
-    }
-    // A press and its release on the stop control, as a button takes a click. The player's
-    // points are on the window, the control on the recorded screen the game lays out for.
+    // The player's points are on the window, the control on the recorded screen the game lays out for.
     const float sx = static_cast<float>(width_) / static_cast<float>(std::max(1, inner_->screenWidth()));
     const float sy = static_cast<float>(height_) / static_cast<float>(std::max(1, inner_->screenHeight()));
-    auto press = [&](int finger, bool down, engine::Vector2 at) {
-        const bool over = Inside(stopArea_ ? stopArea_() : std::nullopt, {at.x * sx, at.y * sy});
-        if (down) {
-            if (over) stopPresses_.insert(finger);
-            else stopPresses_.erase(finger);
-        } else if (stopPresses_.erase(finger) && over) {
-            stopAsked_ = true;
-        }
-    };
-    if (const auto* t = std::get_if<engine::TouchEvent>(&e)) {
-        if (t->phase == engine::TouchPhase::Began) press(t->fingerId, true, t->position);
-        else if (t->phase == engine::TouchPhase::Ended) press(t->fingerId, false, t->position);
-        else if (t->phase == engine::TouchPhase::Canceled) stopPresses_.erase(t->fingerId);
-    } else if (const auto* b = std::get_if<engine::MouseButtonEvent>(&e); b && b->button == 0) {
-        press(kMouseFinger, b->down, b->position);
-    }
+    if (stop_.Asks(e, stopArea_, {sx, sy})) stopAsked_ = true;
 }
 
 void WatchBackend::Follow(const engine::InputEvent& e) {

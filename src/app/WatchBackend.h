@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "app/Replay.h"
+#include "app/StopControl.h"
 #include "engine/core/Backend.h"
 
 namespace tovarin::app {
@@ -29,7 +30,7 @@ namespace tovarin::app {
 class WatchBackend final : public engine::Backend {
 public:
     /// The stop control's screen rectangle ([x, y, width, height], origin lower left), when shown.
-    using StopArea = std::function<std::optional<std::array<float, 4>>()>;
+    using StopArea = StopControl::Area;
 
     explicit WatchBackend(std::unique_ptr<engine::Backend> inner);
 
@@ -80,7 +81,7 @@ private:
     StopArea stopArea_;
     std::int64_t frame_ = 0;
     bool stopAsked_ = false;
-    std::set<int> stopPresses_;  // the player's fingers pressed on the stop control (mouse: -1)
+    StopControl stop_;
     int width_ = 0, height_ = 0;
     std::map<int, engine::Vector2> fingersDown_;
     std::set<engine::KeyCode> keysDown_;

@@ -20,7 +20,8 @@ struct ReplayWatch {
     };
     /// Left by a screen, taken by the program at the end of the frame.
     inline static std::optional<Request> request;
-    /// True from the switch to the recording until the return scene has loaded.
+    /// True from the switch to the recording until the return scene has loaded, and while
+    /// `--replay` plays one: the play screen then shows that it plays a replay.
     inline static bool active = false;
     /// True while the screen a watch returns to is being built and starts: it shows again what
     /// it showed before the watch and stores nothing.

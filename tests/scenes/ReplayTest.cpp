@@ -17,7 +17,12 @@
 #include "app/ReplayPlayer.h"
 #include "engine/storage/AtomicFile.h"
 #include "engine/storage/Gzip.h"
+#include "app/ScenarioObjects.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/HeadlessBackend.h"
+#include "engine/core/Scene.h"
 #include "state/ReplayFiles.h"
+#include "state/ReplayWatch.h"
 
 using namespace playtest;
 namespace fs = std::filesystem;
@@ -318,6 +323,47 @@ TEST(Replay, ADamagedReplayFileIsRefusedWithWhatIsWrong) {
     ASSERT_FALSE(parsed.ok());
     EXPECT_NE(parsed.error().find("huge.replay: the file holds 67108865 bytes, more than any replay"), std::string::npos)
         << parsed.error();
+}
+
+TEST(Replay, APlayBackShowsTheReplayBadgeAndEscapeOrTheStopControlEndsIt) {
+    const Play live = RunPlay(GoldenToTheEnd(120));
+    ASSERT_EQ(live.exitCode, 0) << live.report.message;
+    auto replay = tovarin::app::LoadReplayFile(StoredReplay(live.dataFolder).string());
+    ASSERT_TRUE(replay.ok()) << replay.error();
+    // The player's own input arrives through the window's backend, which the replay wraps.
+    for (const bool byStopControl : {true, false}) {
+        SCOPED_TRACE(byStopControl ? "the stop control" : "Escape");
+        engine::HeadlessBackend* window = nullptr;
+        tovarin::app::ScenarioSetup setup = PlaySetup(NewDataFolder());
+        setup.makeBackend = [&](int width, int height) {
+            auto backend = std::make_unique<engine::HeadlessBackend>(width, height);
+            window = backend.get();
+            return backend;
+        };
+        ReplayPlayer player(*replay, std::move(setup));
+        ASSERT_TRUE(player.Start()) << player.report().message;
+        ASSERT_NE(window, nullptr);
+        engine::Scene& scene = player.runner().engine().activeScene();
+        ASSERT_NE(scene.Find("ReplayBadge"), nullptr) << "the play screen says that it shows a replay";
+        const engine::GameObject* stop = scene.Find("ReplayStop");
+        ASSERT_NE(stop, nullptr);
+        for (int i = 0; i < 300; ++i) ASSERT_TRUE(player.Step());
+        const auto rect = tovarin::app::ScreenRectOf(*stop);
+        ASSERT_TRUE(rect);
+        const engine::Vector2 centre{(*rect)[0] + (*rect)[2] / 2, (*rect)[1] + (*rect)[3] / 2};
+        if (byStopControl) {
+            window->Inject(engine::TouchEvent{1, engine::TouchPhase::Began, centre});
+            ASSERT_TRUE(player.Step()) << "a press alone does not stop";
+            window->Inject(engine::TouchEvent{1, engine::TouchPhase::Ended, centre});
+        } else {
+            window->Inject(engine::KeyEvent{engine::KeyCode::Escape, true});
+        }
+        int more = 0;
+        while (player.Step()) ASSERT_LT(++more, 3) << "the replay ends at once";
+        EXPECT_EQ(player.report().stopped, "quit");
+        EXPECT_LT(player.report().judgments.size(), live.report.judgments.size());
+    }
+    EXPECT_FALSE(ReplayWatch::active) << "over with the replay";
 }
 
 TEST(Replay, AutoPlayAndAnUnfinishedPlayRecordNothing) {
