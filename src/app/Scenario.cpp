@@ -143,9 +143,9 @@ bool ReadPlace(Reader& r, const json& touch, const std::string& path, TouchPlace
 }
 
 /// When an event or an object probe is due: exactly one of "at" (play-clock ms) and "frame",
-/// and optionally the scene "inScene" whose frames "frame" counts.
+/// and optionally the scene "inScene" whose frames "frame" counts, at its "visit"-th load.
 bool ReadWhen(Reader& r, const json& v, const std::string& path, std::optional<double>& at,
-              std::optional<std::int64_t>& frame, std::optional<SceneRef>& inScene) {
+              std::optional<std::int64_t>& frame, std::optional<SceneRef>& inScene, int& visit) {
     bool hasAt = v.contains("at"), hasFrame = v.contains("frame");
     if (hasAt == hasFrame) return r.Fail(path, "give exactly one of \"at\" (play-clock ms) or \"frame\"");
     if (hasAt) {
@@ -162,6 +162,12 @@ bool ReadWhen(Reader& r, const json& v, const std::string& path, std::optional<d
         if (!r.Scene(v["inScene"], Reader::Join(path, "inScene"), scene)) return false;
         inScene = scene;
     }
+    if (v.contains("visit")) {
+        if (!inScene) return r.Fail(Reader::Join(path, "visit"), "counts the loads of \"inScene\" and needs it");
+        std::int64_t n = 1;
+        if (!r.Integer(v["visit"], Reader::Join(path, "visit"), 1, 1'000'000, n)) return false;
+        visit = static_cast<int>(n);
+    }
     return true;
 }
 
@@ -171,9 +177,9 @@ bool ReadScreenSize(Reader& r, const json& v, const std::string& path, int& widt
 }
 
 bool ReadEvent(Reader& r, const json& e, const std::string& path, ScenarioEvent& out) {
-    if (!r.Object(e, path, {"at", "frame", "inScene", "touch", "click", "key", "text", "focus", "suspend", "set", "resize"}))
+    if (!r.Object(e, path, {"at", "frame", "inScene", "visit", "touch", "click", "key", "text", "focus", "suspend", "set", "resize"}))
         return false;
-    if (!ReadWhen(r, e, path, out.at, out.frame, out.inScene)) return false;
+    if (!ReadWhen(r, e, path, out.at, out.frame, out.inScene, out.visit)) return false;
 
     int kinds = 0;
     for (const char* k : {"touch", "click", "key", "text", "focus", "suspend", "set", "resize"}) kinds += e.contains(k) ? 1 : 0;
@@ -242,21 +248,21 @@ bool ReadEvent(Reader& r, const json& e, const std::string& path, ScenarioEvent&
 }
 
 bool ReadProbe(Reader& r, const json& p, const std::string& path, ScenarioProbe& out) {
-    if (!r.Object(p, path, {"at", "frame", "inScene", "triangle", "object"})) return false;
+    if (!r.Object(p, path, {"at", "frame", "inScene", "visit", "triangle", "object"})) return false;
     bool hasTriangle = p.contains("triangle"), hasObject = p.contains("object");
     if (hasTriangle && hasObject) return r.Fail(path, "give either \"triangle\" or \"object\", not both");
     if (!hasTriangle && !hasObject) return r.Fail(Reader::Join(path, "triangle"), "missing (or name an \"object\")");
     if (hasTriangle) {
-        if (p.contains("frame") || p.contains("inScene"))
+        if (p.contains("frame") || p.contains("inScene") || p.contains("visit"))
             return r.Fail(path, "a triangle probe is taken at a play-clock time: give \"at\" only");
         if (!p.contains("at")) return r.Fail(Reader::Join(path, "at"), "missing");
-        if (!ReadWhen(r, p, path, out.at, out.frame, out.inScene)) return false;
+        if (!ReadWhen(r, p, path, out.at, out.frame, out.inScene, out.visit)) return false;
         return r.Int(p["triangle"], Reader::Join(path, "triangle"), 0, 9999, out.triangle);
     }
     std::string object;
     if (!r.String(p["object"], Reader::Join(path, "object"), object)) return false;
     out.object = object;
-    return ReadWhen(r, p, path, out.at, out.frame, out.inScene);
+    return ReadWhen(r, p, path, out.at, out.frame, out.inScene, out.visit);
 }
 
 }  // namespace
@@ -275,7 +281,7 @@ std::string FormatMilliseconds(double ms) {
 
 std::string ScenarioEvent::Describe() const {
     std::string when = at ? "at " + FormatMilliseconds(*at) : "frame " + std::to_string(*frame);
-    if (inScene) when += " in " + DescribeScene(*inScene);
+    if (inScene) when += " in " + DescribeScene(*inScene) + (visit > 1 ? " (visit " + std::to_string(visit) + ")" : "");
     return "events[" + std::to_string(index) + "] (" + when + ")";
 }
 

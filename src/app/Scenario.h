@@ -57,6 +57,7 @@ struct ScenarioEvent {
     std::optional<double> at;             ///< play-clock runTime (ms)
     std::optional<std::int64_t> frame;    ///< frame number (1 = the first frame)
     std::optional<SceneRef> inScene;      ///< count frames from this scene's first frame; wait for it
+    int visit = 1;                        ///< with inScene: wait for the scene's visit-th load
 
     Kind kind = Kind::Touch;
     int touchId = 0;
@@ -81,6 +82,7 @@ struct ScenarioProbe {
     std::optional<double> at;
     std::optional<std::int64_t> frame;
     std::optional<SceneRef> inScene;
+    int visit = 1;  ///< with inScene: wait for the scene's visit-th load
     int triangle = 0;
     std::optional<std::string> object;  ///< set for an object probe
 };

@@ -92,8 +92,7 @@ bool ScenarioRunner::Start() {
     backend_->SetRealTimePacing(setup_.realTime);
 
     engine::RuntimeOptions ro;
-    WatchBackend* watch = nullptr;
-    ro.backend = WrapForWatching(std::move(backend), watch);
+    ro.backend = WrapForWatching(std::move(backend), watch_);
     ro.dataFolder = setup_.dataFolder;
     ro.content = setup_.content;
     ro.targetFrameRate = step;
@@ -104,7 +103,7 @@ bool ScenarioRunner::Start() {
     scenes::RegisterTemplates(runtime_->content());
     if (setup_.extraScenes) setup_.extraScenes(eng.scenes());
     eng.AddService<ReplayRecorder>(runtime_->dataFolder());
-    eng.AddService<ReplayWatcher>(*watch);
+    eng.AddService<ReplayWatcher>(*watch_);
 
     lastMarkPath_ = runtime_->dataFolder() / "LastMark.json";
     lastMarkBefore_ = WriteTimeOf(lastMarkPath_);
@@ -177,7 +176,7 @@ bool ScenarioRunner::SceneMatches(const SceneRef& ref) const {
 }
 
 bool ScenarioRunner::IsDue(const ScenarioEvent& e, std::optional<float> upcomingRunTime) const {
-    if (e.inScene && !SceneMatches(*e.inScene)) return false;
+    if (e.inScene && (!SceneMatches(*e.inScene) || VisitsOf(*e.inScene) < e.visit)) return false;
     if (e.frame) {
         std::int64_t count = e.inScene ? frame() - sceneFirstFrame_ + 1 : frame();
         return count >= *e.frame;
@@ -188,7 +187,7 @@ bool ScenarioRunner::IsDue(const ScenarioEvent& e, std::optional<float> upcoming
 bool ScenarioRunner::ProbeIsDue(const ScenarioProbe& p, std::optional<float> runTime) const {
     // A load at the end of the frame has already replaced the scene: the frame that just ran
     // belongs to the scene before it.
-    if (p.inScene && (frame() < sceneFirstFrame_ || !SceneMatches(*p.inScene))) return false;
+    if (p.inScene && (frame() < sceneFirstFrame_ || !SceneMatches(*p.inScene) || VisitsOf(*p.inScene) < p.visit)) return false;
     if (p.frame) return (p.inScene ? frame() - sceneFirstFrame_ + 1 : frame()) >= *p.frame;
     return runTime && static_cast<double>(*runTime) >= *p.at;
 }
@@ -314,6 +313,8 @@ void ScenarioRunner::CheckClicks() {
                 else other = r.targetName;
             }
         }
+        // A watch's stop control is taken by the backend around the game, not by the UI.
+        if (!clicked && other.empty() && watch_ && watch_->TookClick(c.fingerId)) clicked = true;
         if (!clicked) {
             std::string why = other.empty() ? "no control took the click (covered, or not interactable)"
                                             : "the click went to \"" + other + "\" instead";

@@ -10,7 +10,7 @@
 //    while a chart is playing (after the loader's 120-frame start-up wait).
 //  - An event with "frame" fires in frame number "frame" (the first frame is 1), or, with
 //    "inScene", in that frame of the scene named or of that build index (its first frame is
-//    1); such an event waits for the scene.
+//    1; with "visit", of its visit-th load); such an event waits for the scene.
 //  - Events due in the same frame fire in file order. A click presses its finger in the frame
 //    it fires and lifts it in the next; a key is held for one frame.
 //  - A probe is taken at the end of the first frame whose runTime is at least its "at", or of
@@ -38,6 +38,7 @@
 namespace tovarin::app {
 
 class ScenarioBackend;
+class WatchBackend;
 class JudgmentSubscription;
 
 struct ScenarioSetup {
@@ -134,6 +135,7 @@ private:
     ScenarioSetup setup_;
     std::unique_ptr<engine::Runtime> runtime_;
     ScenarioBackend* backend_ = nullptr;
+    WatchBackend* watch_ = nullptr;  // around backend_: takes a watch's stop control itself
     std::unique_ptr<JudgmentSubscription> judgments_;
     ScenarioReport report_;
     std::vector<bool> fired_;

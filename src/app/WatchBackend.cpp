@@ -15,6 +15,10 @@ WatchBackend::WatchBackend(std::unique_ptr<engine::Backend> inner) : inner_(std:
 
 std::int64_t WatchBackend::NowNs() const { return watching() ? virtualNs_ : inner_->clock().NowNanoseconds() + shiftNs_; }
 
+bool WatchBackend::TookClick(int finger) const {
+    return std::find(stopClicks_.begin(), stopClicks_.end(), finger) != stopClicks_.end();
+}
+
 bool WatchBackend::finished() const {
     return replay_ && frame_ >= static_cast<std::int64_t>(replay_->frames.size());
 }
@@ -66,6 +70,7 @@ void WatchBackend::WaitUntil(std::int64_t deadlineNs) {
 
 void WatchBackend::PollEvents(std::vector<engine::InputEvent>& out) {
     drained_.clear();
+    stopClicks_.clear();
     inner_->PollEvents(drained_);
     if (!watching()) {
         out.insert(out.end(), releases_.begin(), releases_.end());
@@ -86,7 +91,10 @@ void WatchBackend::Screen(const engine::InputEvent& e) {
     // The player's points are on the window, the control on the recorded screen the game lays out for.
     const float sx = static_cast<float>(width_) / static_cast<float>(std::max(1, inner_->screenWidth()));
     const float sy = static_cast<float>(height_) / static_cast<float>(std::max(1, inner_->screenHeight()));
-    if (stop_.Asks(e, stopArea_, {sx, sy})) stopAsked_ = true;
+    if (!stop_.Asks(e, stopArea_, {sx, sy})) return;
+    stopAsked_ = true;
+    // A finger's click on the control (the runner's scripted clicks are fingers).
+    if (const auto* t = std::get_if<engine::TouchEvent>(&e)) stopClicks_.push_back(t->fingerId);
 }
 
 void WatchBackend::Follow(const engine::InputEvent& e) {

@@ -45,6 +45,9 @@ public:
     [[nodiscard]] bool finished() const;
     /// The player asked for the watch to end (Escape, or the stop control).
     [[nodiscard]] bool stopAsked() const { return stopAsked_; }
+    /// Whether the finger `finger` clicked the stop control in the input last read: a
+    /// click this backend took itself, as no UI control sees the player's input in a watch.
+    [[nodiscard]] bool TookClick(int finger) const;
     [[nodiscard]] engine::Backend& inner() { return *inner_; }
 
     [[nodiscard]] const engine::Clock& clock() const override { return clock_; }
@@ -82,6 +85,7 @@ private:
     std::int64_t frame_ = 0;
     bool stopAsked_ = false;
     StopControl stop_;
+    std::vector<int> stopClicks_;  // the fingers released on the stop control in the input last read
     int width_ = 0, height_ = 0;
     std::map<int, engine::Vector2> fingersDown_;
     std::set<engine::KeyCode> keysDown_;

@@ -292,6 +292,21 @@ TEST(ReplayWatch, TheStopControlEndsAWatchMidwayAndThePlayersSettingsComeBack) {
     EXPECT_EQ(Changed(storedBefore, FolderContents(run.data)), std::vector<std::string>{});
 }
 
+TEST(ReplayWatch, AScenarioClickOnTheStopControlStopsTheWatchAsAPressWould) {
+    json scenario = PlayThenWatch();
+    // In the watch's play screen, the second load of "Playing".
+    scenario["events"].push_back({{"frame", 3000}, {"inScene", "Playing"}, {"visit", 2}, {"click", "ReplayStop"}});
+    SteppedRun run(scenario);
+    ASSERT_TRUE(run.StepUntil([&] { return run.runner->stopped(); }));
+    const auto& report = run.runner->report();
+    EXPECT_EQ(report.stopped, "until") << report.message;
+    EXPECT_TRUE(report.unfiredEvents.empty());
+    EXPECT_EQ(report.warnings, std::vector<std::string>{}) << "the click was taken";
+    ASSERT_TRUE(run.watcher().lastOutcome());
+    EXPECT_EQ(run.watcher().lastOutcome()->kind, Outcome::Kind::Stopped);
+    EXPECT_LT(report.judgments.size(), 48u) << "stopped before the end";
+}
+
 TEST(ReplayWatch, ADamagedOrMismatchedReplayIsRefusedAndThePlayerStaysOnTheResults) {
     struct Case {
         const char* name;

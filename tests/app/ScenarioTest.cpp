@@ -221,6 +221,10 @@ TEST(ScenarioFile, BadInputIsNamedByFileAndKey) {
         {"{\"scene\": \"Empty\", \"until\": {\"scene\": 2.5}}", "until.scene: expected a whole number"},
         {"{\"scene\": \"Empty\", \"until\": {\"frames\": 3, \"visit\": 2}}", "until.visit: counts the loads"},
         {"{\"scene\": \"Empty\", \"until\": {\"scene\": \"Empty\", \"visit\": 0}}", "until.visit: 0 is outside"},
+        {"{\"scene\": \"Empty\", \"events\": [{\"frame\": 1, \"visit\": 2, \"key\": \"A\"}]}",
+         "events[0].visit: counts the loads of \"inScene\""},
+        {"{\"scene\": \"Empty\", \"probes\": [{\"frame\": 1, \"inScene\": \"Empty\", \"visit\": 0, \"object\": \"A\"}]}",
+         "probes[0].visit: 0 is outside"},
     };
     for (const auto& c : cases) {
         auto s = ParseScenario(c.text, "test.json");
