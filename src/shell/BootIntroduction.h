@@ -10,7 +10,6 @@ public:
     static constexpr const char* kDisplayName = "Introduction";
     static constexpr const char* kChart = "Test/introduction";
     static constexpr int kSongID = 22;
-    /// The level shown when the song catalogue does not list the chart.
     static constexpr float kSongLevel = 3;
     static constexpr int kDifficulty = 0;
     /// Build index the results screen's way back goes to after the introduction.

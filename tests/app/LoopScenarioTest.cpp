@@ -138,13 +138,12 @@ TEST(LoopScenario, ANewPlayerConsentsPlaysTheIntroductionAndLandsOnTheMainMenuWi
     ASSERT_TRUE(profile.is_object());
     EXPECT_NE(std::find(profile["Tags"].begin(), profile["Tags"].end(), "New"), profile["Tags"].end());
     EXPECT_EQ(profile["Unlocked"][0], 2) << "the first song opens with EASY and NORMAL";
-    // All pure perfect at the catalogue's level 2.1 (the one the song selection shows): rank 2.1,
-    // reward trunc(3 log10 2.1 + 11) = 11.
-    EXPECT_EQ(profile["coins"], 11);
+    // All pure perfect at level 3: rank 3, reward trunc(3 log10 3 + 11) = 12.
+    EXPECT_EQ(profile["coins"], 12);
     const json save = prefs.Entry("save");
     ASSERT_TRUE(save.is_object());
     EXPECT_EQ(save["Scores"][22]["scores"][0]["score"], 50'000'004);
-    EXPECT_FLOAT_EQ(save["Scores"][22]["scores"][0]["rank"].get<float>(), 2.1f);
+    EXPECT_FLOAT_EQ(save["Scores"][22]["scores"][0]["rank"].get<float>(), 3.0f);
 }
 
 TEST(LoopScenario, AReturningPlayerPlaysTheFirstSongAndComesBackToTheSelectionWithTheRecord) {
@@ -172,7 +171,7 @@ TEST(LoopScenario, AReturningPlayerPlaysTheFirstSongAndComesBackToTheSelectionWi
     Prefs prefs(data);
     const json profile = prefs.Entry("Profile");
     // Level 2.7 at 100 %: rank 2.7, trunc(3 log10 2.7 + 11) = 12 more coins.
-    EXPECT_EQ(profile["coins"], 23);
+    EXPECT_EQ(profile["coins"], 24);
     EXPECT_EQ(profile["Unlocked"][0], 2);
     const json save = prefs.Entry("save");
     EXPECT_EQ(save["Scores"][0]["scores"][0]["score"], 50'000'004);

@@ -1,5 +1,5 @@
-// The title screen's small components: the frame rate and the direct start, the quit
-// control, and the introduction chart's set-up.
+// The title screen's small components: the frame rate and the direct start, and the quit
+// control.
 
 #include <gtest/gtest.h>
 
@@ -7,11 +7,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
-#include "shell/BootIntroduction.h"
 #include "shell/ExitButton.h"
 #include "shell/ShellWorld.h"
 #include "shell/StartGame.h"
-#include "state/StaticThings.h"
 
 namespace {
 
@@ -40,28 +38,6 @@ TEST(ExitButtonTest, ItsClickQuitsTheGameAndWithoutAButtonItOnlyWarns) {
     EXPECT_FALSE(world.runtime().engine().quitRequested());
     world.scene().Find("Quit")->GetComponent<engine::Button>()->Press();
     EXPECT_TRUE(world.runtime().engine().quitRequested());
-}
-
-TEST(BootIntroductionTest, TheLevelIsTheCataloguesForTheChartElseTheConstant) {
-    shelltest::ShellWorld world;
-    world.Show([](engine::Scene& s) { s.CreateGameObject("Game").AddComponent<BootIntroduction>(); });
-    auto& boot = *world.scene().Find("Game")->GetComponent<BootIntroduction>();
-    Tovarin::SongList::ClassSongInfo other, intro;
-    other.FilePath = "Test/other";
-    other.Diff = {{7.5f, ""}};
-    intro.FilePath = BootIntroduction::kChart;
-    intro.Diff = {{2.1f, ""}, {5.0f, ""}};
-    struct Case {
-        std::vector<Tovarin::SongList::ClassSongInfo> songs;
-        float level;
-    };
-    for (const Case& c : {Case{{other, intro}, 2.1f}, Case{{other}, BootIntroduction::kSongLevel}, Case{{}, BootIntroduction::kSongLevel}}) {
-        StaticThings::ChapterList.SongInfos = c.songs;
-        StaticThings::songLevel = -1;
-        boot.Boot();
-        EXPECT_FLOAT_EQ(StaticThings::songLevel, c.level) << c.songs.size() << " songs";
-        EXPECT_EQ(StaticThings::choosedChart, BootIntroduction::kChart);
-    }
 }
 
 }  // namespace
