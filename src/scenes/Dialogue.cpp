@@ -149,24 +149,6 @@ public:
     }
 };
 
-/// On "TextPanel": once the title card has faded out, a title that waits for a tap moves on
-/// by itself, so the dialogue box does not stand empty after the card (a tap while the card
-/// shows moves on at once, as before). Not while the backlog is open.
-class TitleCardAdvance final : public engine::Component {
-public:
-    Handle<PlotManager> dialogue;
-    Handle<GameObject> backlog;
-    void LateUpdate() override {
-        auto* card = gameObject().GetComponent<engine::Animator>();
-        if (!dialogue || !card || !dialogue->CanContinue || (backlog && backlog->activeSelf())) return;
-        if (!card->IsInState("Hidden") || card->IsTriggerSet("IsOn")) return;
-        const auto& events = dialogue->DialogList;
-        const int at = dialogue->DialogIndex;
-        if (at < 0 || at >= static_cast<int>(events.size()) || !events[static_cast<std::size_t>(at)].Title) return;
-        dialogue->ContinueDialog();
-    }
-};
-
 /// The character picture template: a raw image sized by the dialogue to its picture.
 std::shared_ptr<const engine::Template> CharacterTemplate() {
     auto t = std::make_shared<engine::Template>();
@@ -367,9 +349,6 @@ void BuildDialogue(Scene& s) {
         if (backlogPanel) backlogPanel->SetActive(false);
     });
     layout.gameObject().AddComponent<DialogueKeys>().backlog = backlogPanel;
-    auto& afterTitle = titlePanel.AddComponent<TitleCardAdvance>();
-    afterTitle.dialogue = dialogue;
-    afterTitle.backlog = backlogPanel;
     Handle<engine::Transform> characters = &pool.transform();
     layout.onShape = [characters](ScreenShape shape) {
         const float k = PlanDialogue(shape).characterScale;

@@ -2,8 +2,7 @@
 // The dialogue scene "Dialogue" (build index 3): the dialogue player of the plot started on the
 // story map. Background, video and character pictures, the dialogue box with the speaker's
 // name, the title card, choices, the backlog, the curtain between curtains; a tap anywhere on
-// the dialogue (or Space) advances, a title whose card has faded out goes on to the next
-// line by itself, and after the last line a tap starts the plot's chart.
+// the dialogue (or Space) advances, and after the last line a tap starts the plot's chart.
 //
 // Objects found by name: "GameController", "Main Camera" (its animator's "tar" pushes the
 // picture in), "Canvas" with "Stage" ("BackGround", "Video", "CharaPool" holding the pictures

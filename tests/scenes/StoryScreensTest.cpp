@@ -443,23 +443,6 @@ TEST(DialogueScreen, AnOptionWithoutEventsGoesOnWithTheNextLineAndTheBacklogOpen
     EXPECT_FALSE(w.Active("Replay"));
 }
 
-TEST(DialogueScreen, TitlesLeftUntappedGoOnToTheFirstLineOnceTheCardHasFaded) {
-    DialogueWorld w(0);
-    w.OpenDialogue();
-    PlotManager& d = w.dialogue();
-    w.RunFor(2.0);
-    EXPECT_EQ(d.DialogIndex, 0) << "the card still shows: the title waits";
-    EXPECT_EQ(w.Line(), "");
-    // The card fades out at 3 s; the second title of the run has no card and goes on too.
-    w.RunFor(1.5);
-    EXPECT_TRUE(w.AnimatorOf("TextPanel").IsInState("Hidden"));
-    EXPECT_EQ(d.DialogIndex, 2);
-    EXPECT_EQ(w.Line(), "风声。");
-    // A line that waits for a tap stays.
-    w.RunFor(4);
-    EXPECT_EQ(d.DialogIndex, 2);
-}
-
 TEST(DialogueScreen, AMissingThreadSaysSoAndATapPlaysTheChart) {
     DialogueWorld w(2);
     w.OpenDialogue();
