@@ -105,14 +105,15 @@ void BM_RecorderFrame_DensePlay(benchmark::State& state) {
 // One minute at 120 frames a second.
 BENCHMARK(BM_RecorderFrame_DensePlay)->Iterations(7200)->Unit(benchmark::kMicrosecond);
 
-/// Each iteration plays a minute of the dense play, then opens the results screen; the time
-/// is the recorder's on the main thread in that frame, keptAfterMs the time until the worker
-/// has kept the file.
-void BM_ResultsFrame_DenseMinute(benchmark::State& state) {
+/// Each iteration plays the argument's minutes of the dense play, then opens the results
+/// screen; the time is the recorder's on the main thread in that frame, keptAfterMs the time
+/// until the worker has kept the file.
+void BM_ResultsFrame_DensePlay(benchmark::State& state) {
     double keptMs = 0;
+    const std::int64_t frames = state.range(0) * 60 * 120;
     for (auto _ : state) {
         DensePlay play;
-        for (std::int64_t frame = 0; frame < 60 * 120; ++frame) DenseInput(*play.backend, frame), play.runtime->engine().Frame();
+        for (std::int64_t frame = 0; frame < frames; ++frame) DenseInput(*play.backend, frame), play.runtime->engine().Frame();
         const auto opened = std::chrono::steady_clock::now();
         play.runtime->engine().scenes().LoadNow("Score");
         state.SetIterationTime(static_cast<double>(play.counted->sceneLoadedNs) * 1e-9);
@@ -124,7 +125,7 @@ void BM_ResultsFrame_DenseMinute(benchmark::State& state) {
     }
     state.counters["keptAfterMs"] = keptMs / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_ResultsFrame_DenseMinute)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ResultsFrame_DensePlay)->ArgName("minutes")->Arg(1)->Arg(3)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
