@@ -96,8 +96,11 @@ std::optional<Bad> ReadFrame(const nlohmann::json& row, const std::string& path,
     if (!row.is_array() || row.size() < 3 || row.size() > most)
         return Bad{path, version >= 2 ? "expected [stepNs, clockMs, musicTime, touches, keysDown, keysUp, app]"
                                       : "expected [stepNs, clockMs, musicTime, touches, keysDown, keysUp]"};
-    if (!Int64(row[0], f.stepNs) || f.stepNs < 0) return Bad{path + "[0]", "the frame step is not a whole number of ns"};
-    if (!Int64(row[1], f.clock.milliseconds)) return Bad{path + "[1]", "the clock reading is not a whole number of ms"};
+    if (!Int64(row[0], f.stepNs) || f.stepNs < 0 || f.stepNs > kMaxReplayFrameStepNs)
+        return Bad{path + "[0]", "the frame step is not a whole number of ns from 0 to 60 s"};
+    if (!Int64(row[1], f.clock.milliseconds) || f.clock.milliseconds < -kMaxReplayClockMs ||
+        f.clock.milliseconds > kMaxReplayClockMs)
+        return Bad{path + "[1]", "the clock reading is not a whole number of ms within a play's reach"};
     if (!Float(row[2], f.clock.musicTime)) return Bad{path + "[2]", "the music position is not a number"};
     if (row.size() > 3) {
         const auto& touches = row[3];

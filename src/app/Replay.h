@@ -103,6 +103,11 @@ std::string ChartTextHash(std::string_view text);
 /// The most a replay's text may hold: far beyond any play (a dense minute is under 600 KB), and
 /// small enough that a hostile file cannot make the reader exhaust memory.
 inline constexpr std::size_t kMaxReplayTextBytes = std::size_t{64} << 20;
+/// The largest frame step and play-clock reading a replay may hold. The engine caps a frame
+/// step at a third of a second and a play lasts minutes; within these bounds no sum of a
+/// file's steps (at most kMaxReplayTextBytes / 8 frames) or clock arithmetic can overflow.
+inline constexpr std::int64_t kMaxReplayFrameStepNs = std::int64_t{60} * 1'000'000'000;
+inline constexpr std::int64_t kMaxReplayClockMs = std::int64_t{1'000'000'000'000};
 
 /// The replay document as text (the plain JSON form).
 std::string ReplayToText(const Replay& replay);

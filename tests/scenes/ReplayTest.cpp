@@ -288,6 +288,10 @@ TEST(Replay, ADamagedReplayFileIsRefusedWithWhatIsWrong) {
              Case{replaced("\"frames\":[[", "\"frames\":[[1,0,0.0,[],[],[],[[0,720]]],["), "a resize is [width, height]"},
              Case{replaced("\"difficulty\":2", "\"difficulty\":9"), "difficulty"},
              Case{replaced("\"frames\":[[", "\"frames\":[[\"x\","), "frames[0]"},
+             // Steps and readings that would overflow the clocks they feed.
+             Case{replaced("\"frames\":[[", "\"frames\":[[4611686018427387904,0,0.0],[4611686018427387904,0,0.0],["),
+                  "frames[0][0]: the frame step"},
+             Case{replaced("\"frames\":[[", "\"frames\":[[1,-9223372036854775808,0.0],["), "frames[0][1]: the clock reading"},
              Case{replaced("\"B\"", "\"Q\""), "the phase is not one of"},
              Case{replaced("\"noteDistance\":400", "\"noteDistance\":\"far\""), "state.noteDistance"},
              Case{packed.substr(0, packed.size() - 100), "the compressed replay is cut off"},
