@@ -38,6 +38,7 @@ void WatchBackend::BeginWatch(const Replay& replay, StopArea stopArea) {
     fingersDown_.clear();
     keysDown_.clear();
     releases_.clear();
+    if (!toldFocused_) releases_.emplace_back(engine::FocusEvent{true});  // sent before the first recorded frame
 }
 
 void WatchBackend::EndWatch() {
@@ -46,11 +47,13 @@ void WatchBackend::EndWatch() {
     replay_ = nullptr;
     stopArea_ = nullptr;
     stopAsked_ = false;
+    releases_.clear();  // a start's focus not passed on yet
     // The next frame's input lets go of what the recording still holds.
     for (const auto& [id, at] : fingersDown_) releases_.emplace_back(engine::TouchEvent{id, engine::TouchPhase::Canceled, at});
     for (engine::KeyCode k : keysDown_) releases_.emplace_back(engine::KeyEvent{k, false});
     fingersDown_.clear();
     keysDown_.clear();
+    if (toldFocused_ != windowFocused_) releases_.emplace_back(engine::FocusEvent{windowFocused_});
     // The screen may differ from the recorded one: the scenes lay out again.
     releases_.emplace_back(engine::ResizeEvent{inner_->screenWidth(), inner_->screenHeight()});
 }
@@ -72,19 +75,26 @@ void WatchBackend::PollEvents(std::vector<engine::InputEvent>& out) {
     drained_.clear();
     stopClicks_.clear();
     inner_->PollEvents(drained_);
+    for (const engine::InputEvent& e : drained_)
+        if (const auto* f = std::get_if<engine::FocusEvent>(&e)) windowFocused_ = f->hasFocus;
+    const std::size_t passed = out.size();
     if (!watching()) {
         out.insert(out.end(), releases_.begin(), releases_.end());
         releases_.clear();
         out.insert(out.end(), drained_.begin(), drained_.end());
-        return;
+    } else {
+        for (const engine::InputEvent& e : drained_) {
+            if (std::holds_alternative<engine::QuitEvent>(e)) out.push_back(e);
+            else Screen(e);
+        }
+        out.insert(out.end(), releases_.begin(), releases_.end());  // the focus a watch starts with
+        releases_.clear();
+        const std::size_t first = out.size();
+        AppendRecordedInput(*replay_, frame_, out);
+        for (std::size_t i = first; i < out.size(); ++i) Follow(out[i]);
     }
-    for (const engine::InputEvent& e : drained_) {
-        if (std::holds_alternative<engine::QuitEvent>(e)) out.push_back(e);
-        else Screen(e);
-    }
-    const std::size_t first = out.size();
-    AppendRecordedInput(*replay_, frame_, out);
-    for (std::size_t i = first; i < out.size(); ++i) Follow(out[i]);
+    for (std::size_t i = passed; i < out.size(); ++i)
+        if (const auto* f = std::get_if<engine::FocusEvent>(&out[i])) toldFocused_ = f->hasFocus;
 }
 
 void WatchBackend::Screen(const engine::InputEvent& e) {

@@ -9,8 +9,12 @@
 //    a quit, Escape (a phone's back), and a press and release on the stop control, which ask
 //    for the watch to end;
 //  - the screen has the recorded size, so the recorded touches fall where they fell.
+// A watch starts focused, as the recorded play is played back headless: the recording's focus
+// losses then reach the play as they reached it live, whatever the window's focus was.
 // When the watch ends the clock goes back to following the inner one, continuing from the
-// virtual reading (it never jumps), and the recorded fingers and keys still held are released.
+// virtual reading (it never jumps), the recorded fingers and keys still held are released and
+// the game learns the window's focus again (the engine drops a focus event that repeats the
+// state it knows, so a stale one would swallow the next real change).
 
 #include <array>
 #include <cstdint>
@@ -90,6 +94,8 @@ private:
     std::map<int, engine::Vector2> fingersDown_;
     std::set<engine::KeyCode> keysDown_;
     std::vector<engine::InputEvent> drained_, releases_;
+    bool windowFocused_ = true;  // the inner backend's focus, from its events
+    bool toldFocused_ = true;    // the focus the events passed on have left the engine with
 };
 
 }  // namespace tovarin::app
