@@ -2,7 +2,7 @@
 // frame takes (keeping the frame's step, touches, keys, app events and clock reading), over
 // the first minute of a play of the generated four-minute chart at the play's 120 frames a
 // second, from the play scene's first frame on. Then the results frame: the main thread's time
-// in the recorder when the results screen opens after a minute of that play.
+// in the recorder when the results screen opens after one and after three minutes of that play.
 //
 // The input is the replay size benchmark's dense play: two fingers held down and sliding all
 // the time (Moved every frame) and taps at 12 a second, each four frames long (Began, two
