@@ -80,6 +80,7 @@ void PlayFeedback::OnDisable() {
 }
 
 void PlayFeedback::Take(const JudgmentEntry& entry) {
+    judged_ = true;
     const EntryFeedback shows = FeedbackOf(entry);
     if (shows.tick) {
         const float offset = HitOf(entry).offset;
@@ -168,7 +169,10 @@ void PlayFeedback::AddTick(float offset) {
 }
 
 void PlayFeedback::ShowAccuracy() {
-    const int hundredths = RunningAccuracyHundredths(Stats::perfect, Stats::good, Stats::bad, Stats::miss);
+    // The counters still hold the previous play's figures until this play's chart is loaded;
+    // before this play's first judgment nothing has been missed yet.
+    const int hundredths =
+        judged_ ? RunningAccuracyHundredths(Stats::perfect, Stats::good, Stats::bad, Stats::miss) : RunningAccuracyHundredths(0, 0, 0, 0);
     if (hundredths == shownAccuracy_) return;
     shownAccuracy_ = hundredths;
     char buffer[16];

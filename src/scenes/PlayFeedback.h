@@ -95,6 +95,7 @@ private:
     RecentOffsets recent_;
     std::size_t nextTick_ = 0;
     int shownAccuracy_ = -1;
+    bool judged_ = false;  // a judgment of this play was heard: the counters are this play's
 };
 
 /// Builds the feedback under the play screen's canvas `canvas`: the captions' layer, the

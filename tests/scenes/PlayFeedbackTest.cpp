@@ -14,6 +14,7 @@
 #include "chart/TriangleLoader.h"
 #include "engine/core/GameObject.h"
 #include "judge/JudgmentLog.h"
+#include "judge/Stats.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -93,6 +94,28 @@ TEST(PlayFeedback, EachPartShowsOnlyWhileItsSwitchIsOnAndJudgmentsStayTheSame) {
     }();
     EXPECT_TRUE(defaults.accuracy);
     EXPECT_FALSE(defaults.bar);
+}
+
+TEST(PlayFeedback, TheAccuracyReadsFullUntilThePlaysFirstJudgmentWhateverTheCountersStillHold) {
+    // A play that follows another starts with the last play's counters until its chart is loaded.
+    json events = json::array();
+    Press(events, 600, 0, 0, -1);
+    auto runner = Runner(Scenario("Full", 2, {{"frameRate", 120}, {"events", events}, {"until", {{"frames", 300}}}}));
+    ASSERT_TRUE(runner);
+    int framesBefore = 0;
+    std::string after;
+    while (runner->report().judgments.empty()) {
+        Stats::perfect = 1;
+        Stats::miss = 1;  // 50.00% if the label read them
+        if (!runner->Step()) break;
+        if (!runner->report().judgments.empty()) break;
+        engine::GameObject* label = runner->engine().activeScene().Find("Canvas/Accuracy");
+        if (!label || !label->GetComponent<engine::Text>()) continue;
+        ++framesBefore;
+        EXPECT_EQ(label->GetComponent<engine::Text>()->text(), "100.00%") << "frame " << runner->engine().time().frameCount;
+    }
+    EXPECT_GT(framesBefore, 100) << "the wait before the first note was seen";
+    ASSERT_FALSE(runner->report().judgments.empty());
 }
 
 TEST(PlayFeedback, ACaptionSitsOnTheJudgmentLineWhereTheNoteWasJudgedEvenWhenHitLate) {
