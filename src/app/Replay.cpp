@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <limits>
+#include <stdexcept>
 
 #include "app/SharedStateFields.h"
 #include "engine/storage/AtomicFile.h"
@@ -324,12 +325,12 @@ std::string ReplayToText(const Replay& r) {
 
 std::string EncodeReplayFile(const Replay& replay) { return engine::GzipCompress(ReplayToText(replay)); }
 
-engine::Result<Replay> DecodeReplayFile(std::string_view bytes, std::string_view sourceName) {
+engine::Result<Replay> DecodeReplayFile(std::string_view bytes, std::string_view sourceName, std::size_t maxFrames) {
     if (bytes.size() > kMaxReplayTextBytes) return TooLarge(sourceName, bytes.size());
-    if (!engine::IsGzip(bytes)) return ParseReplay(bytes, sourceName);  // the plain document of earlier builds
+    if (!engine::IsGzip(bytes)) return ParseReplay(bytes, sourceName, maxFrames);  // the plain document of earlier builds
     auto text = engine::GzipInflate(bytes, kMaxReplayTextBytes);
     if (!text) return engine::Error{std::string(sourceName) + ": the compressed replay " + text.error()};
-    return ParseReplay(*text, sourceName);
+    return ParseReplay(*text, sourceName, maxFrames);
 }
 
 engine::Result<Replay> LoadReplayFile(const std::string& path) {
@@ -346,8 +347,26 @@ bool IsViewerSetting(std::string_view stateKey) {
     return stateKey == "showJudgeText" || stateKey == "showAccuracy" || stateKey == "showErrorBar";
 }
 
-engine::Result<Replay> ParseReplay(std::string_view text, std::string_view sourceName) {
-    auto doc = engine::ParseJsonText(text, sourceName);
+engine::Result<Replay> ParseReplay(std::string_view text, std::string_view sourceName, std::size_t maxFrames) {
+    // Counts the frames (the values directly inside the top level's "frames") as they are read
+    // and stops the parse at the first one past the limit, before the tree holds them all.
+    using Event = nlohmann::json::parse_event_t;
+    bool inFrames = false, tooMany = false;
+    std::size_t frames = 0;
+    auto doc = engine::ParseJsonText(text, sourceName, [&](int depth, Event event, nlohmann::json& parsed) {
+        if (depth == 1 && event == Event::key) {
+            inFrames = parsed == "frames";
+        } else if (depth == 2 && inFrames &&
+                   (event == Event::array_start || event == Event::object_start || event == Event::value) &&
+                   ++frames > maxFrames) {
+            tooMany = true;
+            throw std::length_error("too many frames");
+        }
+        return true;
+    });
+    if (tooMany)
+        return engine::Error{std::string(sourceName) + ": frames: too many frames (more than " + std::to_string(maxFrames) +
+                             ", far longer than any play)"};
     if (!doc) {
         // A text that does not even open a document is some other file; one that does is a cut-off
         // or damaged replay. The parser's detail follows after the file's name.

@@ -26,8 +26,9 @@
 // by their first two bytes.
 //
 // A replay file is untrusted input: DecodeReplayFile refuses a file or an inflated text larger
-// than kMaxReplayTextBytes and a cut-off or damaged stream, and ParseReplay checks every field;
-// each names the first problem after the file's name.
+// than kMaxReplayTextBytes and a cut-off or damaged stream, ParseReplay stops reading at the
+// frame past kMaxReplayFrames and checks every field; each names the first problem after the
+// file's name.
 
 #include <cstddef>
 #include <cstdint>
@@ -103,21 +104,29 @@ std::string ChartTextHash(std::string_view text);
 /// The most a replay's text may hold: far beyond any play (a dense minute is under 600 KB), and
 /// small enough that a hostile file cannot make the reader exhaust memory.
 inline constexpr std::size_t kMaxReplayTextBytes = std::size_t{64} << 20;
+/// The most frames a replay may hold: 1.5 million, about 3.5 hours at 120 frames a second,
+/// far beyond any chart. The text limit alone does not bound memory: a frame of 8 bytes of text
+/// costs over 100 bytes once read, so the reader counts frames as it parses and stops at the
+/// first one past this.
+inline constexpr std::size_t kMaxReplayFrames = 1'500'000;
 /// The largest frame step and play-clock reading a replay may hold. The engine caps a frame
 /// step at a third of a second and a play lasts minutes; within these bounds no sum of a
-/// file's steps (at most kMaxReplayTextBytes / 8 frames) or clock arithmetic can overflow.
+/// file's steps (at most kMaxReplayFrames) or clock arithmetic can overflow.
 inline constexpr std::int64_t kMaxReplayFrameStepNs = std::int64_t{60} * 1'000'000'000;
 inline constexpr std::int64_t kMaxReplayClockMs = std::int64_t{1'000'000'000'000};
 
 /// The replay document as text (the plain JSON form).
 std::string ReplayToText(const Replay& replay);
 /// Reads a replay document; `sourceName` heads every error ("a.replay: frames[12][3]: ...").
-engine::Result<Replay> ParseReplay(std::string_view text, std::string_view sourceName);
+/// A document of more than `maxFrames` frames is refused.
+engine::Result<Replay> ParseReplay(std::string_view text, std::string_view sourceName,
+                                   std::size_t maxFrames = kMaxReplayFrames);
 
 /// The bytes of a replay file: the document compressed.
 std::string EncodeReplayFile(const Replay& replay);
 /// Reads the bytes of a replay file, compressed or plain; errors begin with `sourceName`.
-engine::Result<Replay> DecodeReplayFile(std::string_view bytes, std::string_view sourceName);
+engine::Result<Replay> DecodeReplayFile(std::string_view bytes, std::string_view sourceName,
+                                        std::size_t maxFrames = kMaxReplayFrames);
 /// Reads a replay file, compressed or plain (a clear error when it is missing or damaged).
 engine::Result<Replay> LoadReplayFile(const std::string& path);
 

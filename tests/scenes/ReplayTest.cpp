@@ -329,6 +329,49 @@ TEST(Replay, ADamagedReplayFileIsRefusedWithWhatIsWrong) {
         << parsed.error();
 }
 
+TEST(Replay, AFileOfMoreFramesThanAnyPlayIsRefusedWhileItIsRead) {
+    // Empty frames cost 8 bytes of text each and far more once read: the frame count is bounded
+    // as the text is parsed (a lower limit here keeps the file small).
+    Replay r;
+    r.chart = "Demo/song";
+    r.chartHash = "0123456789abcdef";
+    r.screenWidth = 1280;
+    r.screenHeight = 720;
+    r.frames.resize(1);
+    const std::string one = tovarin::app::ReplayToText(r);
+    const std::string head = one.substr(0, one.find("\"frames\":[") + 10);
+    auto framesOf = [&](std::size_t n, const std::string& frame, const std::string& tail) {
+        std::string text = head;
+        for (std::size_t i = 0; i < n; ++i) text += (i > 0 ? "," : "") + frame;
+        return text + tail;
+    };
+    constexpr std::size_t kLimit = 1000;
+    auto atLimit = tovarin::app::DecodeReplayFile(engine::GzipCompress(framesOf(kLimit, "[0,0,0]", "]}")), "a.replay", kLimit);
+    ASSERT_TRUE(atLimit.ok()) << atLimit.error();
+    EXPECT_EQ(atLimit->frames.size(), kLimit);
+    struct Case {
+        const char* name;
+        std::string text;
+    };
+    for (const Case& c : {
+             Case{"one frame past the limit", framesOf(kLimit + 1, "[0,0,0]", "]}")},
+             // Refused at the frame past the limit, before the parser reaches the damage after it.
+             Case{"cut off after the frame past the limit", framesOf(kLimit + 1, "[0,0,0]", ",[0,")},
+             Case{"frames that are not lists", framesOf(kLimit + 1, "0", "]}")},
+         }) {
+        SCOPED_TRACE(c.name);
+        auto parsed = tovarin::app::DecodeReplayFile(engine::GzipCompress(c.text), "a.replay", kLimit);
+        ASSERT_FALSE(parsed.ok());
+        EXPECT_EQ(parsed.error(), "a.replay: frames: too many frames (more than 1000, far longer than any play)");
+    }
+    // Lists inside a frame are not frames.
+    std::string touches = head + "[0,0,0,[";
+    for (std::size_t i = 0; i < kLimit + 1; ++i) touches += std::string(i > 0 ? "," : "") + "[1,\"M\",1,1]";
+    auto inFrame = tovarin::app::DecodeReplayFile(engine::GzipCompress(touches + "]]]}"), "a.replay", kLimit);
+    ASSERT_TRUE(inFrame.ok()) << inFrame.error();
+    EXPECT_EQ(inFrame->frames.at(0).touches.size(), kLimit + 1);
+}
+
 TEST(Replay, APlayBackShowsTheReplayBadgeAndEscapeOrTheStopControlEndsIt) {
     const Play live = RunPlay(GoldenToTheEnd(120));
     ASSERT_EQ(live.exitCode, 0) << live.report.message;

@@ -73,9 +73,10 @@ std::string_view WithoutExceptionTag(std::string_view what) {
 
 }  // namespace
 
-Result<nlohmann::json> ParseJsonText(std::string_view text, std::string_view sourceName) {
+Result<nlohmann::json> ParseJsonText(std::string_view text, std::string_view sourceName,
+                                     const nlohmann::json::parser_callback_t& callback) {
     try {
-        return nlohmann::json::parse(text.begin(), text.end());
+        return nlohmann::json::parse(text.begin(), text.end(), callback);
     } catch (const nlohmann::json::parse_error& error) {
         return Error{std::string(sourceName) + ": " + SyntaxErrorMessage(text, error)};
     } catch (const std::exception& error) {

@@ -79,8 +79,10 @@ enum class JsonStyle {
 };
 
 /// Parses JSON text. A syntax error becomes an Error "<sourceName>: line L, column C: <what>".
-/// Never throws.
-Result<nlohmann::json> ParseJsonText(std::string_view text, std::string_view sourceName);
+/// Never throws. `callback` sees every value as it is read (nlohmann's parser callback); an
+/// exception it throws stops the parse and becomes the Error.
+Result<nlohmann::json> ParseJsonText(std::string_view text, std::string_view sourceName,
+                                     const nlohmann::json::parser_callback_t& callback = nullptr);
 
 namespace records {
 
