@@ -56,8 +56,10 @@ Result<std::string> GzipInflate(std::string_view bytes, std::size_t maxSize) {
     z_stream z{};
     if (inflateInit2(&z, kGzipWindowBits) != Z_OK) return Error{"cannot be inflated (out of memory)"};
     std::string out;
-    // Grown as the stream fills it, to one byte past the limit: that byte tells "too large".
-    out.resize(std::min<std::size_t>(std::max<std::size_t>(bytes.size() * 4, 4096), maxSize + 1));
+    // Grown as the stream fills it, to one byte past the limit: that byte tells "too large". The
+    // largest limit has no byte past it (and no string can reach it).
+    const std::size_t room = maxSize == std::numeric_limits<std::size_t>::max() ? maxSize : maxSize + 1;
+    out.resize(std::min<std::size_t>(std::max<std::size_t>(bytes.size() * 4, 4096), room));
     std::size_t done = 0;
     int rc = Z_OK;
     std::string problem;
@@ -70,7 +72,7 @@ Result<std::string> GzipInflate(std::string_view bytes, std::size_t maxSize) {
                 problem = "inflates to more than " + SizeText(maxSize) + ", more than any such file can hold";
                 break;
             }
-            out.resize(std::min(out.size() * 2, maxSize + 1));
+            out.resize(out.size() > room / 2 ? room : out.size() * 2);
         }
         z.next_out = reinterpret_cast<Bytef*>(out.data() + z.total_out);
         z.avail_out = static_cast<uInt>(std::min(out.size() - z.total_out, kMaxPiece));

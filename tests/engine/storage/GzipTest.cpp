@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <random>
 #include <string>
 
@@ -21,9 +22,12 @@ TEST(Gzip, RoundTripsAnyText) {
     for (const std::string& text : {std::string(), std::string("x"), std::string("a\0b\xff", 4), SampleText(700000)}) {
         const std::string packed = GzipCompress(text);
         EXPECT_TRUE(IsGzip(packed));
-        auto back = GzipInflate(packed, text.size());
-        ASSERT_TRUE(back.ok()) << back.error();
-        EXPECT_EQ(*back, text);
+        // The exact size as the limit, and the largest limit (no byte past it to test).
+        for (const std::size_t limit : {text.size(), std::numeric_limits<std::size_t>::max()}) {
+            auto back = GzipInflate(packed, limit);
+            ASSERT_TRUE(back.ok()) << back.error();
+            EXPECT_EQ(*back, text);
+        }
     }
     EXPECT_LT(GzipCompress(SampleText(700000)).size(), 700000u / 2);
     EXPECT_FALSE(IsGzip("{\"format\":1}"));
