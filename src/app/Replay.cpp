@@ -6,11 +6,13 @@
 #include <filesystem>
 #include <limits>
 #include <stdexcept>
+#include <variant>
 
 #include "app/SharedStateFields.h"
 #include "engine/storage/AtomicFile.h"
 #include "engine/storage/Gzip.h"
 #include "engine/storage/JsonRecord.h"
+#include "state/SettingsRanges.h"
 #include "state/ReplayFiles.h"
 
 namespace tovarin::app {
@@ -63,6 +65,32 @@ constexpr std::pair<ReplayAppEvent::Kind, std::string_view> kAppEventNames[] = {
     {ReplayAppEvent::Kind::Suspended, "suspended"},
     {ReplayAppEvent::Kind::Resumed, "resumed"},
 };
+
+/// The player settings a replay keeps, with the ranges the settings screen offers them in.
+constexpr std::pair<std::string_view, SettingRange> kSettingRanges[] = {
+    {"offset", SettingsRanges::kOffset},
+    {"shownotesoffset", SettingsRanges::kShowNotesOffset},
+    {"speed", SettingsRanges::kSpeed},
+    {"noteDistance", SettingsRanges::kNoteDistance},
+    {"backgroundLight", SettingsRanges::kBackGroundLight},
+    {"tempoLineLight", SettingsRanges::kTempoLineLight},
+};
+
+/// A recorded setting (of the right type) brought into its range, as the start-up load brings
+/// stored settings: a live recording is always in range, so only an edited file changes. A speed
+/// of 0 stands for the default and stays.
+nlohmann::json InRange(std::string_view key, const SharedStateField& field, const nlohmann::json& value) {
+    const auto* named = std::find_if(std::begin(kSettingRanges), std::end(kSettingRanges),
+                                     [&](const auto& r) { return r.first == key; });
+    if (named == std::end(kSettingRanges)) return value;
+    const SettingRange& range = named->second;
+    if (std::holds_alternative<int*>(field.value)) {
+        const int v = value.get<int>();
+        return key == "speed" && v == 0 ? v : range.Clamp(v);
+    }
+    const double v = value.get<double>();
+    return v < range.min || v > range.max ? nlohmann::json(range.Clamp(static_cast<float>(v))) : value;
+}
 
 bool ScreenSize(const nlohmann::json& v, int& width, int& height) {
     return v.is_array() && v.size() == 2 && Int(v[0], width) && Int(v[1], height) && width >= 1 && height >= 1 &&
@@ -169,7 +197,7 @@ std::optional<Bad> ReadReplay(const nlohmann::json& doc, Replay& r) {
         const SharedStateField* field = FindSharedStateField(key);
         if (!field) continue;
         if (std::string problem = CheckSharedStateValue(*field, value); !problem.empty()) return Bad{"state." + key, problem};
-        r.state[key] = value;
+        r.state[key] = InRange(key, *field, value);
     }
     if (const auto* result = member("result"); result && !result->is_null()) {
         auto parsed = engine::ParseRecord<LastMark>(result->dump(), "result");

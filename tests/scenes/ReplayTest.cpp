@@ -329,16 +329,50 @@ TEST(Replay, ADamagedReplayFileIsRefusedWithWhatIsWrong) {
         << parsed.error();
 }
 
-TEST(Replay, AFileOfMoreFramesThanAnyPlayIsRefusedWhileItIsRead) {
-    // Empty frames cost 8 bytes of text each and far more once read: the frame count is bounded
-    // as the text is parsed (a lower limit here keeps the file small).
+namespace {
+/// A replay of one empty frame, with no play behind it.
+Replay SmallReplay() {
     Replay r;
     r.chart = "Demo/song";
     r.chartHash = "0123456789abcdef";
     r.screenWidth = 1280;
     r.screenHeight = 720;
     r.frames.resize(1);
-    const std::string one = tovarin::app::ReplayToText(r);
+    return r;
+}
+}  // namespace
+
+TEST(Replay, RecordedSettingsOutsideTheirRangesAreBroughtIntoThemAsTheStartUpLoadDoes) {
+    struct Case {
+        const char* key;
+        json recorded, read;
+    };
+    for (const Case& c : {
+             Case{"speed", 100000, 300},
+             Case{"speed", -4, 10},
+             Case{"speed", 0, 0},  // the default, set when the play starts
+             Case{"speed", 120, 120},
+             Case{"noteDistance", 5, 100},
+             Case{"offset", -2000000000, -500},
+             Case{"shownotesoffset", 777, 500},
+             Case{"backgroundLight", 7.5, 1.0},
+             Case{"tempoLineLight", -1, 0.0},
+             Case{"tempoLineLight", 0.3, 0.3},  // in range: kept as written
+             Case{"showErrorBar", true, true},
+         }) {
+        SCOPED_TRACE(std::string(c.key) + " " + c.recorded.dump());
+        Replay r = SmallReplay();
+        r.state[c.key] = c.recorded;
+        auto back = tovarin::app::ParseReplay(tovarin::app::ReplayToText(r), "odd.replay");
+        ASSERT_TRUE(back.ok()) << back.error();
+        EXPECT_EQ(back->state.at(c.key).dump(), c.read.dump());
+    }
+}
+
+TEST(Replay, AFileOfMoreFramesThanAnyPlayIsRefusedWhileItIsRead) {
+    // Empty frames cost 8 bytes of text each and far more once read: the frame count is bounded
+    // as the text is parsed (a lower limit here keeps the file small).
+    const std::string one = tovarin::app::ReplayToText(SmallReplay());
     const std::string head = one.substr(0, one.find("\"frames\":[") + 10);
     auto framesOf = [&](std::size_t n, const std::string& frame, const std::string& tail) {
         std::string text = head;
