@@ -1,5 +1,7 @@
 #include "app/ReplayWatcher.h"
 
+#include <filesystem>
+
 #include "app/ReplayFeed.h"
 #include "app/ReplayPlayer.h"
 #include "app/ScenarioObjects.h"
@@ -77,6 +79,9 @@ void ReplayWatcher::TakeRequest(engine::Engine& eng) {
     const ReplayWatch::Request request = *ReplayWatch::request;
     ReplayWatch::request.reset();
     engine::Scene& scene = eng.activeScene();
+    // A file pruned or removed since it was offered is gone, not damaged.
+    if (std::error_code ec; !std::filesystem::exists(request.file, ec))
+        return Refuse(scene, "无法播放回放：回放已不存在", request.file.string() + ": the file no longer exists");
     auto replay = LoadReplayFile(request.file.string());
     if (!replay) return Refuse(scene, "无法播放回放：回放文件已损坏", replay.error());
     if (request.chart && (replay->chart != *request.chart || replay->difficulty != request.difficulty))

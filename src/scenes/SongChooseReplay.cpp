@@ -22,8 +22,11 @@
 namespace tovarin::scenes {
 namespace {
 
-/// Looks the best replay up when the chart or the difficulty in focus changes and shows the
-/// control (through its opacity group, so that it keeps running) only while there is one.
+constexpr float kGoneToastSeconds = 3;
+
+/// Looks the best replay up when the chart or the difficulty in focus changes, and again at a
+/// tap (a replay stored since then may have pruned it or bettered it), and shows the control
+/// (through its opacity group, so that it keeps running) only while there is one.
 class BestReplay final : public engine::Component {
 public:
     engine::Handle<engine::Button> play, button;
@@ -32,6 +35,12 @@ public:
 
     void Ask() {
         if (!best_ || !shown_) return;
+        Look();
+        if (!best_) {  // the control hides in this frame's LateUpdate
+            if (engine::GameObject* g = scene().Find("GameController"))
+                if (auto* state = g->GetComponent<StaticThings>()) state->SendMessage("无法播放回放：回放已不存在", kGoneToastSeconds);
+            return;
+        }
         ReplayWatch::request = ReplayWatch::Request{best_->path, "SongChoose", chart_, difficulty_};
     }
 
@@ -40,10 +49,7 @@ public:
             looked_ = true;
             chart_ = StaticThings::choosedChart;
             difficulty_ = StaticThings::difficulty;
-            const std::string folder = engine::DataPaths::persistentDataPath();
-            best_ = folder.empty() ? std::nullopt
-                                   : replays::BestOf(std::filesystem::path(folder) / replays::kFolderName, chart_, difficulty_);
-            if (auto* l = label.Get(); l && best_) l->SetText("最佳回放  " + EightDigitScore(best_->score));
+            Look();
         }
         const auto* p = play.Get();
         const bool show = best_ && p && p->IsInteractable();
@@ -57,6 +63,13 @@ public:
     }
 
 private:
+    void Look() {
+        const std::string folder = engine::DataPaths::persistentDataPath();
+        best_ = folder.empty() ? std::nullopt
+                               : replays::BestOf(std::filesystem::path(folder) / replays::kFolderName, chart_, difficulty_);
+        if (auto* l = label.Get(); l && best_) l->SetText("最佳回放  " + EightDigitScore(best_->score));
+    }
+
     bool looked_ = false, shown_ = false;
     std::string chart_;
     int difficulty_ = 0;

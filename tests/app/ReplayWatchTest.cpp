@@ -307,13 +307,15 @@ TEST(ReplayWatch, AScenarioClickOnTheStopControlStopsTheWatchAsAPressWould) {
     EXPECT_LT(report.judgments.size(), 48u) << "stopped before the end";
 }
 
-TEST(ReplayWatch, ADamagedOrMismatchedReplayIsRefusedAndThePlayerStaysOnTheResults) {
+TEST(ReplayWatch, ARemovedDamagedOrMismatchedReplayIsRefusedAndThePlayerStaysOnTheResults) {
     struct Case {
         const char* name;
         std::function<std::string(const std::string&)> spoil;
         const char* toast;
+        bool removed = false;
     };
     const Case cases[] = {
+        {"removed", nullptr, "回放已不存在", true},
         {"cut off midway", [](const std::string& t) { return t.substr(0, t.size() / 2); }, "回放文件已损坏"},
         {"another chart version",
          [](const std::string& t) {
@@ -333,7 +335,8 @@ TEST(ReplayWatch, ADamagedOrMismatchedReplayIsRefusedAndThePlayerStaysOnTheResul
         const fs::path file = *ReplayWatch::lastPlayReplay;
         auto text = engine::ReadFile(file);
         ASSERT_TRUE(text.ok());
-        ASSERT_TRUE(engine::WriteFileAtomically(file, c.spoil(*text)).ok());
+        if (c.removed) ASSERT_TRUE(fs::remove(file));
+        else ASSERT_TRUE(engine::WriteFileAtomically(file, c.spoil(*text)).ok());
         const auto storedBefore = FolderContents(run.data);
         const std::size_t toastsBefore = run.runner->report().toasts.size();
 
@@ -412,6 +415,27 @@ TEST(ReplayWatch, TheSelectionOffersTheBestKeptReplayOfTheFocusAndReturnsToIt) {
     EXPECT_EQ(Chosen::difficulty, difficulty);
     EXPECT_EQ(StaticThings::choosedChart, "Test/introduction");
     EXPECT_EQ(Changed(storedBefore, FolderContents(data)), std::vector<std::string>{});
+
+    // A replay removed while offered (as a store's pruning does): the tap says it is gone and
+    // the control hides; nothing is watched.
+    json gone = {{"scene", "SongChoose"},
+                 {"frameRate", 60},
+                 {"events", {{{"frame", 60}, {"click", "BestReplay"}}}},
+                 {"probes", {{{"frame", 30}, {"object", "BestReplay"}}, {{"frame", 80}, {"object", "BestReplay"}}}}};
+    SteppedRun again(gone, data);
+    frames = 0;
+    ASSERT_TRUE(again.StepUntil([&] { return ++frames >= 40; }));
+    fs::remove(kept->path);
+    ASSERT_TRUE(again.StepUntil([&] { return ++frames >= 90; }));
+    const auto& seen = again.runner->report();
+    ASSERT_EQ(seen.objectProbes.size(), 2u);
+    EXPECT_GT(seen.objectProbes[0].entry.alpha.value_or(0), 0.5f);
+    EXPECT_EQ(seen.objectProbes[1].entry.alpha.value_or(1), 0.0f);
+    ASSERT_FALSE(seen.toasts.empty());
+    EXPECT_EQ(seen.toasts.back().text, "无法播放回放：回放已不存在");
+    EXPECT_FALSE(ReplayWatch::active);
+    EXPECT_FALSE(again.watcher().lastOutcome()) << "the selection asked for no watch";
+    EXPECT_EQ(again.scene(), "SongChoose");
 }
 
 TEST(ReplayWatch, AWatchThatDoesNotReachTheRecordedResultSaysSo) {
