@@ -26,6 +26,47 @@ if(TOVARIN_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   target_compile_options(tovarin_options INTERFACE -fsanitize=fuzzer-no-link)
 endif()
 
+# Precompiled headers: a small object library builds one header with the flags every library
+# (tovarin_lib_pch) or test program (tovarin_test_pch, tests/CMakeLists.txt) shares, and those
+# targets reuse it instead of parsing the same standard library, JSON and test framework headers
+# in every file. A target may add definitions of its own but must not lack one the header was
+# built with. They are on by default for clang builds without a compiler cache (the CI build):
+# ccache cannot reuse results compiled against a header built in another tree, so cached trees
+# leave them off. Either way the code includes what it uses.
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang" AND NOT CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache"
+   AND NOT "$ENV{CMAKE_CXX_COMPILER_LAUNCHER}" MATCHES "ccache")
+  set(_pch_default ON)
+else()
+  set(_pch_default OFF)
+endif()
+option(TOVARIN_PCH "Precompiled headers for the libraries and test programs" ${_pch_default})
+set(TOVARIN_PCH_STD
+  <algorithm> <array> <cmath> <cstddef> <cstdint> <cstdio> <cstdlib> <cstring> <filesystem>
+  <fstream> <functional> <map> <memory> <mutex> <optional> <set> <span> <sstream> <string>
+  <string_view> <unordered_map> <utility> <variant> <vector> <nlohmann/json.hpp>)
+file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/pch/Anchor.cpp
+  CONTENT "// The one source of a precompiled-header target.\n")
+# tovarin_pch_target(NAME HEADERS... LIBS... INCLUDES... DEFINES...) makes the precompiled-header
+# target NAME from HEADERS, built with the shared options and the given usage requirements.
+function(tovarin_pch_target name)
+  cmake_parse_arguments(P "" "" "HEADERS;LIBS;INCLUDES;DEFINES" ${ARGN})
+  if(NOT TOVARIN_PCH)
+    return()
+  endif()
+  add_library(${name} OBJECT ${PROJECT_BINARY_DIR}/pch/Anchor.cpp)
+  target_include_directories(${name} PRIVATE ${P_INCLUDES})
+  target_compile_definitions(${name} PRIVATE ${P_DEFINES})
+  target_link_libraries(${name} PRIVATE tovarin_options nlohmann_json::nlohmann_json ${P_LIBS})
+  target_precompile_headers(${name} PRIVATE ${P_HEADERS})
+endfunction()
+# tovarin_use_pch(TARGET NAME) has TARGET reuse the header of tovarin_pch_target NAME.
+function(tovarin_use_pch target name)
+  if(TOVARIN_PCH)
+    target_precompile_headers(${target} REUSE_FROM ${name})
+  endif()
+endfunction()
+tovarin_pch_target(tovarin_lib_pch HEADERS ${TOVARIN_PCH_STD})
+
 # tovarin_engine_area(NAME SOURCES... DEPS...) makes the static library engine_NAME
 # from the sources of src/engine/NAME; headers are included as "engine/NAME/File.h".
 function(tovarin_engine_area name)
@@ -33,6 +74,7 @@ function(tovarin_engine_area name)
   add_library(engine_${name} STATIC ${A_SOURCES})
   target_include_directories(engine_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(engine_${name} PUBLIC tovarin_options ${A_DEPS})
+  tovarin_use_pch(engine_${name} tovarin_lib_pch)
   set(_uses)
   foreach(_dep IN LISTS A_DEPS)
     if(_dep MATCHES "^engine_(.+)$")
@@ -70,6 +112,7 @@ function(tovarin_game_area name)
     add_library(game_${name} STATIC ${_sources})
     target_include_directories(game_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(game_${name} PUBLIC tovarin_options ${_libs})
+    tovarin_use_pch(game_${name} tovarin_lib_pch)
   else()
     add_library(game_${name} INTERFACE)
     target_include_directories(game_${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
@@ -94,6 +137,7 @@ function(tovarin_test name)
   target_link_libraries(${name} PRIVATE tovarin_options ${T_LIBS} GTest::gtest GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
     TOVARIN_TEST_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures")
+  tovarin_use_pch(${name} tovarin_test_pch)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT
       "ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp")
@@ -105,6 +149,7 @@ function(tovarin_bench name)
   add_executable(${name} ${B_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/bench/support)
   target_link_libraries(${name} PRIVATE tovarin_options ${B_LIBS} benchmark::benchmark)
+  tovarin_use_pch(${name} tovarin_lib_pch)
 endfunction()
 
 # tovarin_fuzz(NAME SOURCES... LIBS...) makes one libFuzzer program when TOVARIN_FUZZ is on and
